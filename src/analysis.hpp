@@ -1,0 +1,74 @@
+// Analyse d'un texte source : normalisation, squelette (texte analysé) et table des blocs.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plagiat {
+
+// Un jeton de structure, sur un octet.
+enum class Jeton : std::uint8_t { Boucle, Cond, Aff, Ouvrante, Fermante };
+
+// Texte d'un jeton tel qu'il s'imprime : "boucle", "cond", "aff", "{" ou "}".
+std::string_view texte(Jeton j);
+
+// Texte normalisé : sans commentaires, lignes de préprocesseur ni chaînes, la ponctuation
+// entourée d'espaces. Au plus trois fois plus long que la source.
+std::string espacer(std::string_view source);
+
+// Jetons de structure d'un texte normalisé, dans l'ordre du texte.
+std::vector<Jeton> jetons(std::string_view normalise);
+
+// Jetons de structure d'un texte source, sans construire son texte normalisé :
+// jetons(espacer(source)) en une seule passe.
+std::vector<Jeton> squelette(std::string_view source);
+
+// Texte analysé : chaque jeton suivi d'une espace, un saut de ligne après la "}" qui ferme
+// un bloc de premier niveau.
+std::string parse(std::string_view normalise);
+
+// Écrit le texte analysé de ces jetons dans `sortie`.
+void ecrireTexteAnalyse(std::span<const Jeton> jetons, std::ostream& sortie);
+
+// Nombre de sauts de ligne ; d'un texte analysé, son nombre de blocs complets.
+std::size_t nbLigne(std::string_view texte);
+
+// Nombre d'espaces d'un texte.
+std::size_t nbParam(std::string_view texte);
+
+// Une ligne de la table : les jetons d'un bloc, de ceux qui le précèdent à sa "}" fermante.
+using LigneDeBloc = std::span<const Jeton>;
+
+// Table des blocs : les lignes bout à bout dans `jetons`, la taille de chacune dans `tailles`
+// (entiers variables sur 7 bits par octet, le plus souvent un octet par ligne).
+struct TableDesBlocs {
+  std::vector<Jeton> jetons;
+  std::vector<std::uint8_t> tailles;
+  std::int64_t lignes = 0;
+};
+
+// Une ligne par bloc complet ; les jetons qui suivent le dernier bloc complet n'en ont pas.
+TableDesBlocs tableau(std::vector<Jeton> jetons);
+TableDesBlocs tableau(std::string_view texteAnalyse);
+
+// Appelle `f` sur chaque ligne de la table, dans l'ordre.
+template <class F>
+void pourChaqueLigne(const TableDesBlocs& table, F&& f) {
+  const Jeton* debut = table.jetons.data();
+  for (std::size_t i = 0; i < table.tailles.size();) {
+    std::uint64_t taille = 0;
+    for (int decalage = 0;; decalage += 7) {
+      const std::uint8_t octet = table.tailles[i++];
+      taille |= std::uint64_t{octet & 0x7Fu} << decalage;
+      if (octet < 0x80) break;
+    }
+    f(LigneDeBloc(debut, taille));
+    debut += taille;
+  }
+}
+
+}  // namespace plagiat

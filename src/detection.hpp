@@ -1,0 +1,30 @@
+// Comparaison de deux blocs et détection sur toutes les paires.
+#pragma once
+#include <cstddef>
+#include <iosfwd>
+#include <string_view>
+
+#include "analysis.hpp"
+
+namespace plagiat {
+
+// Longueur d'un bloc : jusqu'à la "}" qui ramène à 0 une profondeur partie de 1 en
+// position 1 ; toute la ligne si elle n'y revient pas. Au moins 2.
+std::size_t longueurBloc(LigneDeBloc ligne);
+
+// Similitude de deux blocs, de 0 à 1, en simple précision.
+float compare(LigneDeBloc a, LigneDeBloc b);
+
+// Compare chaque bloc de t1 à chaque bloc de t2, écrit une ligne par paire dans `sortie` et
+// rend le score de détection (non numérique quand une table est vide). S'arrête dès que
+// `sortie` échoue.
+float stuctDetecte(const TableDesBlocs& t1, const TableDesBlocs& t2, std::ostream& sortie);
+
+// Le verdict d'un score, saut de ligne final compris.
+std::string_view verdict(float score);
+
+// Écrit s (entre 0 et 1) comme "%f" écrit son élargissement en double : six décimales,
+// arrondi au plus proche, égalité vers le chiffre pair. Rend la fin de l'écriture.
+char* ecrireSixDecimales(char* p, float s);
+
+}  // namespace plagiat

@@ -1,0 +1,174 @@
+// Lance l'exécutable construit sur de vrais fichiers, comme un utilisateur.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string fixtures = PLAGIAT_FIXTURES;
+
+struct Resultat {
+  int statut = -1;
+  std::string sortie;
+  std::string erreurs;
+};
+
+std::string contenu(const std::string& chemin) {
+  std::ifstream f(chemin, std::ios::binary);
+  std::ostringstream o;
+  o << f.rdbuf();
+  return o.str();
+}
+
+void ecrire(const std::string& chemin, const std::string& texte) {
+  std::ofstream(chemin, std::ios::binary) << texte;
+}
+
+// Un dossier temporaire propre à chaque test.
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string modele = ::testing::TempDir() + "plagiat_cli_XXXXXX";
+    ASSERT_NE(mkdtemp(modele.data()), nullptr);
+    dossier = modele;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dossier + "'").c_str()); }
+
+  std::string chemin(const std::string& nom) const { return dossier + "/" + nom; }
+
+  std::string fichier(const std::string& nom, const std::string& texte) const {
+    ecrire(chemin(nom), texte);
+    return chemin(nom);
+  }
+
+  // Lance plagiat ; sa sortie standard va dans `versSortie` si donné. `limiteMemoire`
+  // borne son espace d'adressage.
+  Resultat lancer(const std::vector<std::string>& arguments,
+                  std::optional<std::string> versSortie = std::nullopt,
+                  std::optional<rlim_t> limiteMemoire = std::nullopt) const {
+    const std::string sortie = versSortie.value_or(chemin("sortie.txt"));
+    const std::string erreurs = chemin("erreurs.txt");
+    std::vector<char*> argv{const_cast<char*>(PLAGIAT_BINAIRE)};
+    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int fdSortie = open(sortie.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int fdErreurs = open(erreurs.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fdSortie, 1);
+      dup2(fdErreurs, 2);
+      if (limiteMemoire) {
+        const rlimit limite{*limiteMemoire, *limiteMemoire};
+        setrlimit(RLIMIT_AS, &limite);
+      }
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    int etat = 0;
+    waitpid(pid, &etat, 0);
+    Resultat r;
+    r.statut = WIFEXITED(etat) ? WEXITSTATUS(etat) : 128 + WTERMSIG(etat);
+    if (!versSortie) r.sortie = contenu(sortie);
+    r.erreurs = contenu(erreurs);
+    return r;
+  }
+
+  std::string dossier;
+};
+
+const std::string exemple = fixtures + "/exemple.c";
+const std::string invalides = "Fichiers invalides\n\n";
+
+}  // namespace
+
+TEST_F(Cli, ExempleContreLuiMeme) {
+  const Resultat r = lancer({exemple, exemple});
+  EXPECT_EQ(r.statut, 0);
+  EXPECT_EQ(r.sortie, contenu(fixtures + "/exemple.attendu"));
+  EXPECT_EQ(r.erreurs, "");
+}
+
+TEST_F(Cli, LesCheminsApresLeDeuxiemeSontIgnores) {
+  const Resultat r = lancer({exemple, exemple, chemin("absent.c"), "-x"});
+  EXPECT_EQ(r.statut, 0);
+  EXPECT_EQ(r.sortie, contenu(fixtures + "/exemple.attendu"));
+}
+
+TEST_F(Cli, FichierDeCommentairesSeuls) {
+  const Resultat r = lancer({fixtures + "/commentaires.c", exemple});
+  EXPECT_EQ(r.statut, 0);
+  EXPECT_EQ(r.sortie, contenu(fixtures + "/commentaires_exemple.attendu"));
+}
+
+TEST_F(Cli, TropPeuDArguments) {
+  for (const auto& arguments : {std::vector<std::string>{}, std::vector<std::string>{exemple}}) {
+    const Resultat r = lancer(arguments);
+    EXPECT_EQ(r.statut, 1);
+    EXPECT_EQ(r.sortie, "Veuillez ajouter 2 fichiers\n");
+    EXPECT_EQ(r.erreurs, "");
+  }
+}
+
+TEST_F(Cli, FichiersInvalides) {
+  mkdir(chemin("dossier").c_str(), 0755);
+  const std::string mauvais[] = {
+      chemin("absent.c"),
+      fichier("vide.c", ""),
+      fichier("nul.c", std::string("\0{ }", 4)),
+      chemin("dossier"),
+      "",
+      "/dev/zero",
+  };
+  for (const auto& m : mauvais) {
+    for (const auto& arguments : {std::vector<std::string>{m, exemple}, {exemple, m}}) {
+      const Resultat r = lancer(arguments);
+      EXPECT_EQ(r.statut, 1) << m;
+      EXPECT_EQ(r.sortie, invalides) << m;
+      EXPECT_EQ(r.erreurs, "") << m;
+    }
+  }
+}
+
+TEST_F(Cli, LeTexteSArreteAuPremierNul) {
+  const std::string a = fichier("a.c", std::string("void f() { x = 1; }\0{ }{ }", 27));
+  const Resultat r = lancer({a, a});
+  EXPECT_EQ(r.statut, 0);
+  EXPECT_EQ(r.sortie,
+            "Fichier 1 après parsage : \n{ aff } \n\n\n"
+            "Fichier 2 après parsage : \n{ aff } \n\n\n"
+            "Similitudes entre fonction 1 et fonction 1 : 1.000000\n"
+            "\nForte chance de plagiat\n\n\n\n\n\n");
+}
+
+TEST_F(Cli, TubeNomme) {
+  const std::string tube = chemin("tube");
+  ASSERT_EQ(mkfifo(tube.c_str(), 0600), 0);
+  // Plus gros qu'un tampon de tube, pour que la lecture se fasse en plusieurs fois.
+  std::string texte = contenu(exemple);
+  std::string gros;
+  while (gros.size() < 300000) gros += "/* remplissage */\n";
+  gros += texte;
+  std::thread ecrivain([&] { ecrire(tube, gros); });
+  const Resultat r = lancer({tube, exemple});
+  ecrivain.join();
+  EXPECT_EQ(r.statut, 0);
+  EXPECT_EQ(r.sortie, contenu(fixtures + "/exemple.attendu"));
+}
+
+TEST_F(Cli, SortiePleine) {
+  const Resultat r = lancer({exemple, exemple}, "/dev/full");
+  EXPECT_EQ(r.statut, 1);
+  EXPECT_NE(r.erreurs, "");
+  EXPECT_EQ(r.erreurs.find('\n'), r.erreurs.size() - 1) << "une seule ligne : " << r.erreurs;
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <ostream>
 #include <sstream>
 
@@ -9,35 +10,66 @@ namespace plagiat {
 
 namespace {
 
-// Un seul parcours de la source, qui remet le texte normalisé à un puits : `octet` pour un
-// octet recopié, `piece` pour une ponctuation entourée d'espaces. Le même parcours sert à
-// construire le texte normalisé et à en tirer les jetons sans le construire.
+// Ce que le mode code fait d'un octet : le recopier dans un mot, le recopier comme blanc
+// (espace, tabulation : il sépare les mots), ou le traiter à part.
+enum class Classe : std::uint8_t { Mot, Blanc, Special };
+
+constexpr std::array<Classe, 256> classes = [] {
+  std::array<Classe, 256> t{};
+  for (const unsigned char c : std::string_view("!\"#()*+,-/;<=>?{}")) t[c] = Classe::Special;
+  t[' '] = t['\t'] = Classe::Blanc;
+  return t;
+}();
+
+Classe classe(char c) {
+  return classes[static_cast<unsigned char>(c)];
+}
+
+// Un seul parcours de la source, qui remet le texte normalisé à un puits : `octets` pour une
+// suite d'octets recopiés sans blanc, `blanc` pour un blanc, `piece` pour une ponctuation
+// entourée d'espaces. Le même parcours
+// sert à construire le texte normalisé et à en tirer les jetons sans le construire.
 template <class Puits>
 void normaliser(std::string_view source, Puits& puits) {
   enum class Mode { Code, CommentaireBloc, CommentaireLigne, Preprocesseur, Chaine };
   Mode mode = Mode::Code;
   const std::size_t taille = source.size();
-  for (std::size_t i = 0; i < taille; ++i) {
-    const char c = source[i];
-    const char n = i + 1 < taille ? source[i + 1] : '\0';
+  std::size_t i = 0;
+  // Dans chaque mode autre que le code, on cherche directement l'octet qui en fait sortir.
+  while (i < taille) {
     switch (mode) {
-      case Mode::Code:
-        break;
       case Mode::CommentaireBloc:
-        if (c == '*' && n == '/') {
-          mode = Mode::Code;
-          ++i;
-        }
+        while (i < taille && !(source[i] == '*' && i + 1 < taille && source[i + 1] == '/')) ++i;
+        i += 2;
+        mode = Mode::Code;
         continue;
       case Mode::CommentaireLigne:
       case Mode::Preprocesseur:
-        if (c == '\n' || c == '\r') mode = Mode::Code;
+        while (i < taille && source[i] != '\n' && source[i] != '\r') ++i;
+        ++i;
+        mode = Mode::Code;
         continue;
       case Mode::Chaine:
         // On n'entre dans une chaîne qu'après son guillemet : i > 0.
-        if (c == '"' && source[i - 1] != '\\') mode = Mode::Code;
+        while (i < taille && !(source[i] == '"' && source[i - 1] != '\\')) ++i;
+        ++i;
+        mode = Mode::Code;
         continue;
+      case Mode::Code:
+        break;
     }
+    const std::size_t debut = i;
+    while (i < taille && classe(source[i]) == Classe::Mot) ++i;
+    if (i > debut) puits.octets(source.substr(debut, i - debut));
+    if (i == taille) break;
+    if (classe(source[i]) == Classe::Blanc) {
+      puits.blanc(source[i++]);
+      continue;
+    }
+
+    const char c = source[i];
+    const char n = i + 1 < taille ? source[i + 1] : '\0';
+    ++i;
     // `double_` est la pièce d'un opérateur de deux octets dont le second est n.
     const auto selon = [&](char second, std::string_view double_, std::string_view simple) {
       if (n == second) {
@@ -119,77 +151,124 @@ void normaliser(std::string_view source, Puits& puits) {
       case '}':
         puits.piece(" } ");
         break;
-      default:
-        puits.octet(c);
     }
   }
 }
 
 struct VersTexte {
   std::string& texte;
-  void octet(char c) { texte.push_back(c); }
+  void octets(std::string_view o) { texte.append(o); }
+  void blanc(char c) { texte.push_back(c); }
   void piece(std::string_view p) { texte.append(p); }
 };
 
+// Clé d'un mot d'au plus six octets : ses octets, puis sa longueur dans l'octet de tête.
+constexpr std::uint64_t cle(std::string_view mot) {
+  std::uint64_t c = 0;
+  for (const char o : mot) c = (c << 8) | static_cast<unsigned char>(o);
+  return c | (std::uint64_t{mot.size()} << 56);
+}
+
 // Découpe le texte normalisé en mots (séparés par espaces et tabulations seulement) et
-// tire les jetons des mots-clés. Seuls les six premiers octets d'un mot servent : aucun
-// mot-clé n'est plus long.
+// tire les jetons des mots-clés. Aucun mot-clé n'a plus de six octets : seuls ceux des mots
+// courts sont gardés, dans `mot`.
 struct Analyseur {
   std::vector<Jeton>& sortie;
-  std::array<char, 6> mot{};
+  std::uint64_t mot = 0;
   std::size_t longueur = 0;
-  std::int64_t profondeur = 0;
   std::int64_t profondeurDo = 0;
   bool dansDo = false;
 
-  void octet(char c) {
-    if (c == ' ' || c == '\t') {
-      finirMot();
-    } else {
-      if (longueur < mot.size()) mot[longueur] = c;
-      ++longueur;
+  // Une suite d'octets d'un même mot.
+  void octets(std::string_view o) {
+    if (longueur + o.size() <= 6) {
+      for (const char c : o) mot = (mot << 8) | static_cast<unsigned char>(c);
     }
+    longueur += o.size();
   }
 
-  // Une pièce est " X " : son milieu est un mot entier, bordé d'espaces.
+  void blanc(char) { finirMot(); }
+
+  // Une pièce est " X " : son milieu est un mot entier, bordé d'espaces. Seuls "?", "=",
+  // "{" et "}" font un jeton, et ce sont des pièces d'un octet.
   void piece(std::string_view p) {
     finirMot();
-    classer(p.substr(1, p.size() - 2));
+    if (p.size() != 3) return;
+    switch (p[1]) {
+      case '?':
+        sortie.push_back(Jeton::Cond);
+        break;
+      case '=':
+        sortie.push_back(Jeton::Aff);
+        break;
+      case '{':
+        ouvrante();
+        break;
+      case '}':
+        fermante();
+        break;
+    }
   }
 
   void finirMot() {
-    if (longueur >= 1 && longueur <= mot.size()) classer(std::string_view(mot.data(), longueur));
+    if (longueur >= 1 && longueur <= 6) classer(mot | (std::uint64_t{longueur} << 56));
     longueur = 0;
+    mot = 0;
   }
 
-  void classer(std::string_view m) {
-    if (m == "for") {
-      sortie.push_back(Jeton::Boucle);
-    } else if (m == "while") {
-      // La fin d'un do-while, revenue à la profondeur de son "do", n'est pas une boucle.
-      if (dansDo && profondeurDo == 1) {
-        profondeurDo = 0;
-        dansDo = false;
-      } else {
+  void classer(std::uint64_t c) {
+    switch (c) {
+      case cle("for"):
         sortie.push_back(Jeton::Boucle);
-      }
-    } else if (m == "do") {
-      sortie.push_back(Jeton::Boucle);
-      ++profondeurDo;
-      dansDo = true;
-    } else if (m == "if" || m == "switch" || m == "else" || m == "?") {
-      sortie.push_back(Jeton::Cond);
-    } else if (m == "=") {
-      sortie.push_back(Jeton::Aff);
-    } else if (m == "{") {
-      sortie.push_back(Jeton::Ouvrante);
-      if (dansDo) ++profondeurDo;
-      ++profondeur;
-    } else if (m == "}") {
-      sortie.push_back(Jeton::Fermante);
-      if (dansDo) --profondeurDo;
-      --profondeur;
+        break;
+      case cle("while"):
+        finDoOuBoucle();
+        break;
+      case cle("do"):
+        debutDo();
+        break;
+      case cle("if"):
+      case cle("switch"):
+      case cle("else"):
+      case cle("?"):
+        sortie.push_back(Jeton::Cond);
+        break;
+      case cle("="):
+        sortie.push_back(Jeton::Aff);
+        break;
+      case cle("{"):
+        ouvrante();
+        break;
+      case cle("}"):
+        fermante();
+        break;
     }
+  }
+
+  void debutDo() {
+    sortie.push_back(Jeton::Boucle);
+    ++profondeurDo;
+    dansDo = true;
+  }
+
+  // La fin d'un do-while, revenue à la profondeur de son "do", n'est pas une boucle.
+  void finDoOuBoucle() {
+    if (dansDo && profondeurDo == 1) {
+      profondeurDo = 0;
+      dansDo = false;
+    } else {
+      sortie.push_back(Jeton::Boucle);
+    }
+  }
+
+  void ouvrante() {
+    sortie.push_back(Jeton::Ouvrante);
+    if (dansDo) ++profondeurDo;
+  }
+
+  void fermante() {
+    sortie.push_back(Jeton::Fermante);
+    if (dansDo) --profondeurDo;
   }
 };
 
@@ -231,7 +310,13 @@ std::vector<Jeton> jetons(std::string_view normalise) {
   std::vector<Jeton> sortie;
   sortie.reserve(normalise.size() / 2);
   Analyseur analyseur{sortie};
-  for (const char c : normalise) analyseur.octet(c);
+  for (const char c : normalise) {
+    if (c == ' ' || c == '\t') {
+      analyseur.blanc(c);
+    } else {
+      analyseur.octets(std::string_view(&c, 1));
+    }
+  }
   analyseur.finirMot();
   return sortie;
 }
@@ -248,6 +333,13 @@ std::vector<Jeton> squelette(std::string_view source) {
 }
 
 void ecrireTexteAnalyse(std::span<const Jeton> jetons, std::ostream& sortie) {
+  // Le texte de chaque jeton suivi de son espace, copié par huit octets d'un coup.
+  struct Piece {
+    char octets[8];
+    std::size_t taille;
+  };
+  static constexpr Piece pieces[] = {
+      {"boucle ", 7}, {"cond ", 5}, {"aff ", 4}, {"{ ", 2}, {"} ", 2}};
   std::array<char, 1 << 16> tampon;
   std::size_t rempli = 0;
   std::int64_t profondeur = 0;
@@ -256,10 +348,9 @@ void ecrireTexteAnalyse(std::span<const Jeton> jetons, std::ostream& sortie) {
       if (!sortie.write(tampon.data(), static_cast<std::streamsize>(rempli))) return;
       rempli = 0;
     }
-    const std::string_view t = texte(j);
-    std::copy(t.begin(), t.end(), tampon.data() + rempli);
-    rempli += t.size();
-    tampon[rempli++] = ' ';
+    const Piece& p = pieces[static_cast<std::size_t>(j)];
+    std::memcpy(tampon.data() + rempli, p.octets, sizeof p.octets);
+    rempli += p.taille;
     if (j == Jeton::Ouvrante) ++profondeur;
     if (j == Jeton::Fermante && --profondeur == 0) tampon[rempli++] = '\n';
   }

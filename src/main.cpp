@@ -36,12 +36,15 @@ std::string lire(const char* chemin) {
   struct stat etat {};
   if (fstat(fd, &etat) == 0 && (S_ISREG(etat.st_mode) || S_ISFIFO(etat.st_mode))) {
     if (S_ISREG(etat.st_mode)) reserver(texte, static_cast<std::size_t>(etat.st_size) + 1);
-    // Par morceaux : seul ce qui est lu occupe la mémoire, même si le texte s'arrête tôt.
+    // Par morceaux, sans dépasser la réserve : seul ce qui est lu occupe la mémoire, même si
+    // le texte s'arrête tôt.
     constexpr std::size_t morceau = std::size_t{1} << 20;
     std::size_t lus = 0;
     for (;;) {
-      texte.resize(lus + morceau);
-      const ssize_t n = read(fd, texte.data() + lus, morceau);
+      if (texte.capacity() == lus) texte.reserve(std::max(2 * lus, lus + morceau));
+      const std::size_t libre = std::min(texte.capacity() - lus, morceau);
+      texte.resize(lus + libre);
+      const ssize_t n = read(fd, texte.data() + lus, libre);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       const char* debut = texte.data() + lus;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,7 +24,14 @@ struct Resultat {
   int statut = -1;
   std::string sortie;
   std::string erreurs;
+  long memoireKo = 0;  // mémoire résidente maximale
 };
+
+#ifdef PLAGIAT_SANITISE
+constexpr bool sanitise = true;
+#else
+constexpr bool sanitise = false;
+#endif
 
 std::string contenu(const std::string& chemin) {
   std::ifstream f(chemin, std::ios::binary);
@@ -76,8 +85,10 @@ class Cli : public ::testing::Test {
       _exit(127);
     }
     int etat = 0;
-    waitpid(pid, &etat, 0);
+    rusage usage{};
+    wait4(pid, &etat, 0, &usage);
     Resultat r;
+    r.memoireKo = usage.ru_maxrss;
     r.statut = WIFEXITED(etat) ? WEXITSTATUS(etat) : 128 + WTERMSIG(etat);
     if (!versSortie) r.sortie = contenu(sortie);
     r.erreurs = contenu(erreurs);
@@ -171,4 +182,109 @@ TEST_F(Cli, SortiePleine) {
   EXPECT_EQ(r.statut, 1);
   EXPECT_NE(r.erreurs, "");
   EXPECT_EQ(r.erreurs.find('\n'), r.erreurs.size() - 1) << "une seule ligne : " << r.erreurs;
+}
+
+namespace {
+
+std::string entetes(const std::string& analyse1, const std::string& analyse2) {
+  return "Fichier 1 après parsage : \n" + analyse1 + "\n\nFichier 2 après parsage : \n" + analyse2 +
+         "\n\n";
+}
+
+const std::string fort = "\nForte chance de plagiat\n\n\n\n\n\n";
+const std::string aucun = "\nPas de plagiat détecté\n\n\n\n\n\n";
+
+std::string repeter(std::string_view motif, std::size_t fois) {
+  std::string s;
+  s.reserve(motif.size() * fois);
+  for (std::size_t k = 0; k < fois; ++k) s.append(motif);
+  return s;
+}
+
+// La mémoire d'un fichier hostile reste bornée par la taille des entrées.
+void dansLaBorne(const Resultat& r, std::size_t octets) {
+  if (sanitise) return;
+  EXPECT_LE(r.memoireKo * 1024, static_cast<long>(4 * octets + (16 << 20)));
+}
+
+}  // namespace
+
+TEST_F(Cli, SansBlocComplet) {
+  const std::size_t fois = 7'000'000;  // 49 Mo sur une seule ligne
+  const std::string ligne = fichier("ligne.c", repeter("x = 1; ", fois));
+  const std::string ouvrantes = fichier("ouvrantes.c", std::string(200'000, '{'));
+  const std::string fermantes = fichier("fermantes.c", std::string(200'000, '}'));
+  const Resultat r1 = lancer({ligne, ouvrantes});
+  EXPECT_EQ(r1.statut, 0);
+  EXPECT_TRUE(r1.sortie == entetes(repeter("aff ", fois), repeter("{ ", 200'000)) + aucun);
+  dansLaBorne(r1, 7 * fois + 200'000);
+  const Resultat r2 = lancer({fermantes, ouvrantes});
+  EXPECT_EQ(r2.statut, 0);
+  EXPECT_TRUE(r2.sortie == entetes(repeter("} ", 200'000), repeter("{ ", 200'000)) + aucun);
+}
+
+TEST_F(Cli, CinqMillionsDePaires) {
+  const std::size_t blocs = 5'000'000;
+  const std::string paires = fichier("paires.c", repeter("{ }", blocs));
+  const std::string unBloc = fichier("un.c", "int f(void) { }\n");
+  const Resultat r = lancer({paires, unBloc});
+  EXPECT_EQ(r.statut, 0);
+  std::string attendu = entetes(repeter("{ } \n", blocs), "{ } \n");
+  for (std::size_t i = 1; i <= blocs; ++i) {
+    attendu += "Similitudes entre fonction " + std::to_string(i) + " et fonction 1 : 1.000000\n";
+  }
+  attendu += fort;
+  EXPECT_EQ(r.sortie.size(), attendu.size());
+  EXPECT_TRUE(r.sortie == attendu);
+  dansLaBorne(r, 3 * blocs + 16);
+}
+
+TEST_F(Cli, FinsDeFichierOuvertes) {
+  // Un commentaire, une chaîne ou une ligne de préprocesseur ouverts à la fin avalent le reste.
+  const std::string fins[] = {"/* { ", "\" { ", "\n#define X {", "// {"};
+  for (const auto& fin : fins) {
+    const std::string a = fichier("a.c", "void f() { x = 1; } " + fin);
+    const Resultat r = lancer({a, a});
+    EXPECT_EQ(r.statut, 0) << fin;
+    EXPECT_EQ(r.sortie, entetes("{ aff } \n", "{ aff } \n") +
+                            "Similitudes entre fonction 1 et fonction 1 : 1.000000\n" + fort)
+        << fin;
+  }
+}
+
+TEST_F(Cli, RetoursChariotSeuls) {
+  const std::string a = fichier("a.c", "void f()\r{\r  if (a)\r    x = 1;\r}\r");
+  const Resultat r = lancer({a, a});
+  EXPECT_EQ(r.statut, 0);
+  EXPECT_EQ(r.sortie, entetes("{ cond aff } \n", "{ cond aff } \n") +
+                          "Similitudes entre fonction 1 et fonction 1 : 1.000000\n" + fort);
+}
+
+TEST_F(Cli, OctetsAleatoires) {
+  std::mt19937 aleatoire(2026);
+  std::string octets(1 << 20, '\0');
+  for (char& c : octets) c = static_cast<char>(aleatoire() % 255 + 1);  // sans NUL
+  const std::string a = fichier("binaire.c", octets);
+  const Resultat r = lancer({a, exemple});
+  EXPECT_EQ(r.statut, 0);
+  EXPECT_EQ(r.erreurs, "");
+  EXPECT_EQ(r.sortie.rfind("Fichier 1 après parsage : \n", 0), 0u);
+  EXPECT_TRUE(r.sortie.ends_with(fort) || r.sortie.ends_with(aucun));
+}
+
+TEST_F(Cli, LienSymboliqueBrise) {
+  const std::string lien = chemin("lien.c");
+  ASSERT_EQ(symlink(chemin("absent.c").c_str(), lien.c_str()), 0);
+  const Resultat r = lancer({lien, exemple});
+  EXPECT_EQ(r.statut, 1);
+  EXPECT_EQ(r.sortie, invalides);
+}
+
+TEST_F(Cli, MemoireInsuffisante) {
+  if (sanitise) GTEST_SKIP() << "les sanitizers réservent un grand espace d'adressage";
+  const std::string gros = fichier("gros.c", repeter("{ x = 1; }\n", 20'000'000));
+  const Resultat r = lancer({gros, gros}, std::nullopt, rlim_t{96} << 20);
+  EXPECT_EQ(r.statut, 1);
+  EXPECT_EQ(r.sortie, "");
+  EXPECT_EQ(r.erreurs, "plagiat : mémoire insuffisante\n");
 }

@@ -1,0 +1,86 @@
+// Cible libFuzzer : toute la chaîne sur deux textes tirés des octets du fuzzer, et les
+// propriétés qui doivent tenir pour toute entrée.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "analysis.hpp"
+#include "detection.hpp"
+
+using namespace plagiat;
+
+namespace {
+
+void exiger(bool condition) {
+  if (!condition) std::abort();
+}
+
+// Un texte source s'arrête à son premier NUL, comme à la lecture d'un fichier.
+std::string_view texteSource(std::string_view octets) {
+  return octets.substr(0, std::min(octets.find('\0'), octets.size()));
+}
+
+// Le texte analysé ne contient que les cinq pièces et des sauts de ligne, chacun juste après
+// "} " ; la table a une ligne par saut de ligne.
+TableDesBlocs analyser(std::string_view source) {
+  const std::string normalise = espacer(source);
+  exiger(normalise.size() <= 3 * source.size());
+  const std::string analyse = parse(normalise);
+  exiger(squelette(source) == jetons(normalise));
+  for (std::size_t i = 0; i < analyse.size();) {
+    if (analyse[i] == '\n') {
+      exiger(i >= 2 && analyse.compare(i - 2, 2, "} ") == 0);
+      ++i;
+      continue;
+    }
+    bool reconnu = false;
+    for (const std::string_view piece : {"boucle ", "cond ", "aff ", "{ ", "} "}) {
+      if (analyse.compare(i, piece.size(), piece) == 0) {
+        i += piece.size();
+        reconnu = true;
+        break;
+      }
+    }
+    exiger(reconnu);
+  }
+  TableDesBlocs table = tableau(analyse);
+  exiger(table.lignes == static_cast<std::int64_t>(nbLigne(analyse)));
+  const TableDesBlocs depuisJetons = tableau(squelette(source));
+  exiger(depuisJetons.jetons == table.jetons && depuisJetons.tailles == table.tailles);
+  std::int64_t lignes = 0;
+  pourChaqueLigne(table, [&](LigneDeBloc l) {
+    ++lignes;
+    exiger(!l.empty() && l.back() == Jeton::Fermante);
+    exiger(std::find(l.begin(), l.end(), Jeton::Ouvrante) != l.end());
+    const std::size_t longueur = longueurBloc(l);
+    exiger(longueur >= 2 && longueur <= l.size());
+  });
+  exiger(lignes == table.lignes);
+  return table;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
+  if (taille == 0) return 0;
+  // Le premier octet dit où couper le reste en deux textes.
+  const std::string_view reste(reinterpret_cast<const char*>(donnees + 1), taille - 1);
+  const std::size_t coupure = reste.size() * donnees[0] / 255;
+  const TableDesBlocs t1 = analyser(texteSource(reste.substr(0, coupure)));
+  const TableDesBlocs t2 = analyser(texteSource(reste.substr(coupure)));
+
+  pourChaqueLigne(t1, [&](LigneDeBloc a) {
+    pourChaqueLigne(t2, [&](LigneDeBloc b) {
+      const float s = compare(a, b);
+      exiger(s >= 0.0f && s <= 1.0f);
+      exiger(compare(b, a) == s);
+    });
+  });
+  std::ostringstream sortie;
+  stuctDetecte(t1, t2, sortie);
+  exiger(static_cast<std::int64_t>(nbLigne(sortie.str())) == t1.lignes * t2.lignes);
+  return 0;
+}

@@ -26,9 +26,9 @@ Classe classe(char c) {
 }
 
 // Un seul parcours de la source, qui remet le texte normalisé à un puits : `octets` pour une
-// suite d'octets recopiés sans blanc, `blanc` pour un blanc, `piece` pour une ponctuation
-// entourée d'espaces. Le même parcours
-// sert à construire le texte normalisé et à en tirer les jetons sans le construire.
+// suite d'octets recopiés sans blanc, `blancs` pour une suite de blancs, `piece` pour une
+// ponctuation entourée d'espaces. Le même parcours sert à construire le texte normalisé et à en
+// tirer les jetons sans le construire.
 template <class Puits>
 void normaliser(std::string_view source, Puits& puits) {
   enum class Mode { Code, CommentaireBloc, CommentaireLigne, Preprocesseur, Chaine };
@@ -63,7 +63,9 @@ void normaliser(std::string_view source, Puits& puits) {
     if (i > debut) puits.octets(source.substr(debut, i - debut));
     if (i == taille) break;
     if (classe(source[i]) == Classe::Blanc) {
-      puits.blanc(source[i++]);
+      const std::size_t premier = i;
+      while (i < taille && classe(source[i]) == Classe::Blanc) ++i;
+      puits.blancs(source.substr(premier, i - premier));
       continue;
     }
 
@@ -158,7 +160,7 @@ void normaliser(std::string_view source, Puits& puits) {
 struct VersTexte {
   std::string& texte;
   void octets(std::string_view o) { texte.append(o); }
-  void blanc(char c) { texte.push_back(c); }
+  void blancs(std::string_view b) { texte.append(b); }
   void piece(std::string_view p) { texte.append(p); }
 };
 
@@ -187,7 +189,7 @@ struct Analyseur {
     longueur += o.size();
   }
 
-  void blanc(char) { finirMot(); }
+  void blancs(std::string_view) { finirMot(); }
 
   // Une pièce est " X " : son milieu est un mot entier, bordé d'espaces. Seuls "?", "=",
   // "{" et "}" font un jeton, et ce sont des pièces d'un octet.
@@ -312,7 +314,7 @@ std::vector<Jeton> jetons(std::string_view normalise) {
   Analyseur analyseur{sortie};
   for (const char c : normalise) {
     if (c == ' ' || c == '\t') {
-      analyseur.blanc(c);
+      analyseur.blancs(std::string_view(&c, 1));
     } else {
       analyseur.octets(std::string_view(&c, 1));
     }

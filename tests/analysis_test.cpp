@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <utility>
 
 using namespace plagiat;
 
@@ -148,6 +150,32 @@ TEST(Squelette, MemesJetonsQueParseDEspacer) {
       "\"\\\"{\" {x=1;}",
   };
   for (const auto& s : sources) EXPECT_EQ(squelette(s), jetons(espacer(s))) << s;
+}
+
+// Les longs textes passent par morceaux et par flux parcourus ensemble, qui commencent après
+// un blanc : des blancs dans un commentaire, une chaîne ou une ligne de préprocesseur, et des
+// mots-clés coupés, à toutes les positions possibles.
+TEST(Squelette, LongsTextesMemesJetons) {
+  const std::string_view morceaux[] = {
+      "{",  "}",    " ",      "\t", "\n", "\r", "=",         "==",       "for",      "while", "do",
+      "if", "else", "switch", "?",  "\"", "\\", "/",         "*",        "#",        "<",     ">",
+      "!",  "x",    "(",      ";",  "'",  "+",  "/* a b */", "// c d\n", "wh/**/ile"};
+  std::mt19937 alea(7);
+  for (const std::size_t taille : {1000u, 70000u, 300000u}) {
+    std::string s;
+    while (s.size() < taille) s += morceaux[alea() % std::size(morceaux)];
+    EXPECT_EQ(squelette(s), jetons(espacer(s))) << taille;
+  }
+  // Un commentaire, une chaîne, une ligne de préprocesseur plus longs que plusieurs morceaux,
+  // pleins de blancs : aucun flux ne commence dans le code.
+  for (const auto& [ouvre, ferme] : {std::pair{"/*", "*/"}, {"\"", "\""}, {"#", "\n"}}) {
+    std::string s = "if";
+    s += ouvre;
+    for (int k = 0; k < 40000; ++k) s += "a { b ";
+    s += ferme;
+    s += " { x = 1 ; } while";
+    EXPECT_EQ(squelette(s), jetons(espacer(s))) << ouvre;
+  }
 }
 
 TEST(Compteurs, LignesEtEspaces) {

@@ -29,7 +29,16 @@ TableDesBlocs analyser(std::string_view source) {
   const std::string normalise = espacer(source);
   exiger(normalise.size() <= 3 * source.size());
   const std::string analyse = parse(normalise);
-  exiger(squelette(source) == jetons(normalise));
+  const std::vector<Jeton> attendu = jetons(normalise);
+  exiger(squelette(source) == attendu);
+  // Le même squelette remis par morceaux, coupés selon les octets eux-mêmes.
+  Squeletteur parMorceaux;
+  for (std::size_t debut = 0; debut < source.size();) {
+    const std::size_t coupe = 1 + static_cast<unsigned char>(source[debut]) % 61;
+    parMorceaux.ajouter(source.substr(debut, coupe));
+    debut += coupe;
+  }
+  exiger(parMorceaux.terminer() == attendu);
   for (std::size_t i = 0; i < analyse.size();) {
     if (analyse[i] == '\n') {
       exiger(i >= 2 && analyse.compare(i - 2, 2, "} ") == 0);

@@ -177,7 +177,7 @@ constexpr std::uint64_t cle(std::string_view mot) {
 // tire les jetons des mots-clés. Aucun mot-clé n'a plus de six octets : seuls ceux des mots
 // courts sont gardés, dans `mot`.
 struct Analyseur {
-  std::vector<Jeton>& sortie;
+  std::vector<Jeton> sortie;
   std::uint64_t mot = 0;
   std::size_t longueur = 0;
   std::int64_t profondeurDo = 0;
@@ -356,7 +356,7 @@ constexpr std::string_view prefixe(std::size_t mot) {
   return {};
 }
 
-constexpr std::uint8_t prolonger(std::uint8_t mot, std::uint8_t classe) {
+constexpr std::uint8_t calculerSuite(std::uint8_t mot, std::uint8_t classe) {
   if (mot == 1 || classe == Autre || classe >= Blanc) return 1;
   const char c = lettre(classe);
   const std::string_view debut = mot == 0 ? std::string_view() : prefixe(mot);
@@ -369,8 +369,24 @@ constexpr std::uint8_t prolonger(std::uint8_t mot, std::uint8_t classe) {
   return 1;
 }
 
+// Le mot prolongé d'un octet, calculé une fois pour toutes : la table des transitions le
+// consulte souvent.
+constexpr auto suites = [] {
+  std::array<std::array<std::uint8_t, NbClasses>, nbMots> t{};
+  for (std::size_t m = 0; m < nbMots; ++m) {
+    for (std::uint8_t c = 0; c < NbClasses; ++c) {
+      t[m][c] = calculerSuite(static_cast<std::uint8_t>(m), c);
+    }
+  }
+  return t;
+}();
+
+constexpr std::uint8_t prolonger(std::uint8_t mot, std::uint8_t classe) {
+  return suites[mot][classe];
+}
+
 // L'événement d'un mot qui se termine, ou -1.
-constexpr int finDeMot(std::uint8_t mot) {
+constexpr int calculerFinDeMot(std::uint8_t mot) {
   if (mot < 2) return -1;
   const std::string_view p = prefixe(mot);
   if (p == "for") return static_cast<int>(Jeton::Boucle);
@@ -378,6 +394,16 @@ constexpr int finDeMot(std::uint8_t mot) {
   if (p == "do") return Faire;
   if (p == "if" || p == "switch" || p == "else") return static_cast<int>(Jeton::Cond);
   return -1;
+}
+
+constexpr auto finsDeMot = [] {
+  std::array<int, nbMots> t{};
+  for (std::size_t m = 0; m < nbMots; ++m) t[m] = calculerFinDeMot(static_cast<std::uint8_t>(m));
+  return t;
+}();
+
+constexpr int finDeMot(std::uint8_t mot) {
+  return finsDeMot[mot];
 }
 
 // Numérotation des états : le code (mot, barre oblique en attente ou non), les opérateurs en
@@ -577,9 +603,8 @@ std::string espacer(std::string_view source) {
 }
 
 std::vector<Jeton> jetons(std::string_view normalise) {
-  std::vector<Jeton> sortie;
-  sortie.reserve(normalise.size() / 2);
-  Analyseur analyseur{sortie};
+  Analyseur analyseur;
+  analyseur.sortie.reserve(normalise.size() / 2);
   for (const char c : normalise) {
     if (c == ' ' || c == '\t') {
       analyseur.blancs(std::string_view(&c, 1));
@@ -588,7 +613,7 @@ std::vector<Jeton> jetons(std::string_view normalise) {
     }
   }
   analyseur.finirMot();
-  return sortie;
+  return std::move(analyseur.sortie);
 }
 
 namespace {
@@ -680,15 +705,18 @@ void reprendre(Flux& f, const unsigned char* debut, std::uint32_t etatJuste, std
 
 }  // namespace
 
-std::vector<Jeton> squelette(std::string_view source) {
-  // Chaque jeton vient d'au moins un octet de la source : la réserve suffit toujours, et ses
-  // pages inutilisées ne coûtent rien.
-  std::vector<Jeton> sortie;
-  sortie.reserve(source.size());
-  Analyseur analyseur{sortie};
+// Au plus deux événements par octet, plus les deux octets toujours écrits.
+constexpr std::size_t placeEvenements = 2 * morceau + 2;
+
+struct Squeletteur::Etat {
+  Analyseur analyseur;
+  std::uint32_t etat = 0;
+  std::unique_ptr<std::uint8_t[]> evenements{new std::uint8_t[placeEvenements]};
+  std::unique_ptr<std::uint8_t[]> brouillon{new std::uint8_t[placeEvenements]};
+
   // Les événements deviennent des jetons ; seuls "do" et "while" demandent de suivre la
   // profondeur des "do".
-  const auto traduire = [&](const std::uint8_t* debut, const std::uint8_t* fin) {
+  void traduire(const std::uint8_t* debut, const std::uint8_t* fin) {
     for (; debut != fin; ++debut) {
       switch (const std::uint8_t e = *debut) {
         case automate::Tant:
@@ -704,22 +732,15 @@ std::vector<Jeton> squelette(std::string_view source) {
           analyseur.fermante();
           break;
         default:
-          sortie.push_back(static_cast<Jeton>(e));
+          analyseur.sortie.push_back(static_cast<Jeton>(e));
       }
     }
-  };
-  // Au plus deux événements par octet, plus les deux octets toujours écrits.
-  const std::size_t place = 2 * morceau + 2;
-  const std::unique_ptr<std::uint8_t[]> evenements(new std::uint8_t[place]);
-  const std::unique_ptr<std::uint8_t[]> brouillon(new std::uint8_t[place]);
-  const auto* octets = reinterpret_cast<const unsigned char*>(source.data());
-  std::uint32_t etat = 0;
-  for (std::size_t debut = 0; debut < source.size(); debut += morceau) {
-    const std::size_t taille = std::min(morceau, source.size() - debut);
-    const unsigned char* partie = octets + debut;
-    // Un flux commence juste après un blanc et suppose l'état qui suit tout blanc hors
-    // commentaire et chaîne : le code, sans mot en cours. Si le flux précédent finit
-    // ailleurs, il est repris depuis le bon état.
+  }
+
+  // Un morceau d'au plus `morceau` octets. Un flux commence juste après un blanc et suppose
+  // l'état qui suit tout blanc hors commentaire et chaîne : le code, sans mot en cours. Si le
+  // flux précédent finit ailleurs, il est repris depuis le bon état.
+  void parcourirMorceau(const unsigned char* partie, std::size_t taille) {
     std::array<std::size_t, nbFlux + 1> bornes{};
     bornes[nbFlux] = taille;
     for (std::size_t k = 1; k < nbFlux; ++k) {
@@ -747,9 +768,33 @@ std::vector<Jeton> squelette(std::string_view source) {
     }
     etat = flux[nbFlux - 1].etat;
   }
-  const automate::Transition fin = automate::finDeTexte(etat);
-  traduire(fin.evenements, fin.evenements + fin.nombre);
-  return sortie;
+};
+
+Squeletteur::Squeletteur(std::size_t tailleAttendue) : etat_(new Etat) {
+  // Chaque jeton vient d'au moins un octet de la source : réserver la taille attendue évite
+  // toute recopie, et les pages inutilisées ne coûtent rien.
+  etat_->analyseur.sortie.reserve(tailleAttendue);
+}
+
+Squeletteur::~Squeletteur() = default;
+
+void Squeletteur::ajouter(std::string_view texte) {
+  const auto* octets = reinterpret_cast<const unsigned char*>(texte.data());
+  for (std::size_t debut = 0; debut < texte.size(); debut += morceau) {
+    etat_->parcourirMorceau(octets + debut, std::min(morceau, texte.size() - debut));
+  }
+}
+
+std::vector<Jeton> Squeletteur::terminer() {
+  const automate::Transition fin = automate::finDeTexte(etat_->etat);
+  etat_->traduire(fin.evenements, fin.evenements + fin.nombre);
+  return std::move(etat_->analyseur.sortie);
+}
+
+std::vector<Jeton> squelette(std::string_view source) {
+  Squeletteur s(source.size());
+  s.ajouter(source);
+  return s.terminer();
 }
 
 void ecrireTexteAnalyse(std::span<const Jeton> jetons, std::ostream& sortie) {

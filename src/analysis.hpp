@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,21 @@ std::vector<Jeton> jetons(std::string_view normalise);
 // Jetons de structure d'un texte source, sans construire son texte normalisé :
 // jetons(espacer(source)) en une seule passe.
 std::vector<Jeton> squelette(std::string_view source);
+
+// Squelette d'une source remise par morceaux successifs, qu'on n'a pas besoin de garder :
+// ajouter chaque morceau dans l'ordre, puis terminer. Même résultat que squelette() sur leur
+// concaténation.
+class Squeletteur {
+ public:
+  explicit Squeletteur(std::size_t tailleAttendue = 0);
+  ~Squeletteur();
+  void ajouter(std::string_view morceau);
+  std::vector<Jeton> terminer();
+
+ private:
+  struct Etat;
+  std::unique_ptr<Etat> etat_;
+};
 
 // Texte analysé : chaque jeton suivi d'une espace, un saut de ligne après la "}" qui ferme
 // un bloc de premier niveau.

@@ -164,7 +164,16 @@ TEST(Squelette, LongsTextesMemesJetons) {
   for (const std::size_t taille : {1000u, 70000u, 300000u}) {
     std::string s;
     while (s.size() < taille) s += morceaux[alea() % std::size(morceaux)];
-    EXPECT_EQ(squelette(s), jetons(espacer(s))) << taille;
+    const std::vector<Jeton> attendu = jetons(espacer(s));
+    EXPECT_EQ(squelette(s), attendu) << taille;
+    // Remise par morceaux de toutes tailles, coupés n'importe où.
+    for (const std::size_t coupe : {1u, 7u, 65539u}) {
+      Squeletteur parMorceaux;
+      for (std::size_t debut = 0; debut < s.size(); debut += coupe) {
+        parMorceaux.ajouter(std::string_view(s).substr(debut, coupe));
+      }
+      EXPECT_EQ(parMorceaux.terminer(), attendu) << taille << " par " << coupe;
+    }
   }
   // Un commentaire, une chaîne, une ligne de préprocesseur plus longs que plusieurs morceaux,
   // pleins de blancs : aucun flux ne commence dans le code.

@@ -39,6 +39,10 @@ TableDesBlocs analyser(std::string_view source) {
     debut += coupe;
   }
   exiger(parMorceaux.terminer() == attendu);
+  const SqueletteSitue situe = squeletteSitue(source);
+  exiger(situe.jetons == attendu && situe.lignes.size() == attendu.size());
+  exiger(std::is_sorted(situe.lignes.begin(), situe.lignes.end()));
+  exiger(situe.lignes.empty() || situe.lignes.back() <= 1 + nbLigne(source));
   for (std::size_t i = 0; i < analyse.size();) {
     if (analyse[i] == '\n') {
       exiger(i >= 2 && analyse.compare(i - 2, 2, "} ") == 0);

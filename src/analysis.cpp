@@ -705,6 +705,27 @@ void reprendre(Flux& f, const unsigned char* debut, std::uint32_t etatJuste, std
 
 }  // namespace
 
+// Un événement de l'automate devient un jeton, ou aucun ; seuls "do" et "while" demandent de
+// suivre la profondeur des "do".
+void traduireEvenement(Analyseur& analyseur, std::uint8_t e) {
+  switch (e) {
+    case automate::Tant:
+      analyseur.finDoOuBoucle();
+      break;
+    case automate::Faire:
+      analyseur.debutDo();
+      break;
+    case static_cast<std::uint8_t>(Jeton::Ouvrante):
+      analyseur.ouvrante();
+      break;
+    case static_cast<std::uint8_t>(Jeton::Fermante):
+      analyseur.fermante();
+      break;
+    default:
+      analyseur.sortie.push_back(static_cast<Jeton>(e));
+  }
+}
+
 // Au plus deux événements par octet, plus les deux octets toujours écrits.
 constexpr std::size_t placeEvenements = 2 * morceau + 2;
 
@@ -714,27 +735,8 @@ struct Squeletteur::Etat {
   std::unique_ptr<std::uint8_t[]> evenements{new std::uint8_t[placeEvenements]};
   std::unique_ptr<std::uint8_t[]> brouillon{new std::uint8_t[placeEvenements]};
 
-  // Les événements deviennent des jetons ; seuls "do" et "while" demandent de suivre la
-  // profondeur des "do".
   void traduire(const std::uint8_t* debut, const std::uint8_t* fin) {
-    for (; debut != fin; ++debut) {
-      switch (const std::uint8_t e = *debut) {
-        case automate::Tant:
-          analyseur.finDoOuBoucle();
-          break;
-        case automate::Faire:
-          analyseur.debutDo();
-          break;
-        case static_cast<std::uint8_t>(Jeton::Ouvrante):
-          analyseur.ouvrante();
-          break;
-        case static_cast<std::uint8_t>(Jeton::Fermante):
-          analyseur.fermante();
-          break;
-        default:
-          analyseur.sortie.push_back(static_cast<Jeton>(e));
-      }
-    }
+    for (; debut != fin; ++debut) traduireEvenement(analyseur, *debut);
   }
 
   // Un morceau d'au plus `morceau` octets. Un flux commence juste après un blanc et suppose
@@ -795,6 +797,33 @@ std::vector<Jeton> squelette(std::string_view source) {
   Squeletteur s(source.size());
   s.ajouter(source);
   return s.terminer();
+}
+
+SqueletteSitue squeletteSitue(std::string_view source) {
+  // Octet par octet, pour savoir où chaque jeton naît : les accolades émettent leur jeton sur
+  // leur propre octet, les mots-clés sur l'octet qui les termine.
+  Analyseur analyseur;
+  std::vector<std::uint64_t> lignes;
+  std::uint64_t ligne = 1;
+  const auto emettre = [&](std::uint8_t e) {
+    const std::size_t avant = analyseur.sortie.size();
+    traduireEvenement(analyseur, e);
+    if (analyseur.sortie.size() > avant) lignes.push_back(ligne);
+  };
+  std::uint32_t etat = 0;
+  for (const char c : source) {
+    const std::uint32_t t =
+        automate::table[etat << 5 | automate::classes[static_cast<unsigned char>(c)]];
+    etat = t & 0xFF;
+    const auto paire = static_cast<std::uint16_t>(t >> 8);
+    std::uint8_t evenements[2];
+    std::memcpy(evenements, &paire, 2);
+    for (std::uint32_t k = 0; k < t >> 24; ++k) emettre(evenements[k]);
+    if (c == '\n') ++ligne;
+  }
+  const automate::Transition fin = automate::finDeTexte(etat);
+  for (std::uint8_t k = 0; k < fin.nombre; ++k) emettre(fin.evenements[k]);
+  return {std::move(analyseur.sortie), std::move(lignes)};
 }
 
 void ecrireTexteAnalyse(std::span<const Jeton> jetons, std::ostream& sortie) {

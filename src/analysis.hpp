@@ -28,6 +28,14 @@ std::vector<Jeton> jetons(std::string_view normalise);
 // jetons(espacer(source)) en une seule passe.
 std::vector<Jeton> squelette(std::string_view source);
 
+// Les jetons d'une source et, pour chacun, la ligne de la source (à partir de 1) où il naît :
+// celle de l'accolade même, celle de la fin du mot-clé.
+struct SqueletteSitue {
+  std::vector<Jeton> jetons;
+  std::vector<std::uint64_t> lignes;
+};
+SqueletteSitue squeletteSitue(std::string_view source);
+
 // Squelette d'une source remise par morceaux successifs, qu'on n'a pas besoin de garder :
 // ajouter chaque morceau dans l'ordre, puis terminer. Même résultat que squelette() sur leur
 // concaténation.

@@ -120,8 +120,7 @@ char* ecrireSixDecimales(char* p, float s) {
 
 float stuctDetecte(const TableDesBlocs& t1, const TableDesBlocs& t2, std::ostream& sortie) {
   Tampon tampon{sortie, {}};
-  float trouve = 0;
-  float somme = 0;
+  CumulDetection cumul;
   bool enEchec = false;
   std::int64_t i = 0;
   pourChaqueLigne(t1, [&](LigneDeBloc a) {
@@ -143,17 +142,24 @@ float stuctDetecte(const TableDesBlocs& t1, const TableDesBlocs& t2, std::ostrea
       *p++ = '\n';
       tampon.avancer(p);
       enEchec = !tampon.place();
-      if (static_cast<double>(s) >= 0.85) {
-        trouve = s;
-      } else {
-        somme += s;
-      }
+      cumuler(cumul, s);
     });
   });
   if (!enEchec) tampon.vider();
-  if (trouve != 0) return trouve;
-  const std::int64_t paires = t1.lignes * t2.lignes;
-  return somme / static_cast<float>(paires);
+  return scoreDeDetection(cumul, t1.lignes * t2.lignes);
+}
+
+void cumuler(CumulDetection& cumul, float s) {
+  if (static_cast<double>(s) >= 0.85) {
+    cumul.trouve = s;
+  } else {
+    cumul.somme += s;
+  }
+}
+
+float scoreDeDetection(const CumulDetection& cumul, std::int64_t paires) {
+  if (cumul.trouve != 0) return cumul.trouve;
+  return cumul.somme / static_cast<float>(paires);
 }
 
 std::string_view verdict(float score) {

@@ -1,6 +1,7 @@
 // Comparaison de deux blocs et détection sur toutes les paires.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <string_view>
 
@@ -19,6 +20,15 @@ float compare(LigneDeBloc a, LigneDeBloc b);
 // rend le score de détection (non numérique quand une table est vide). S'arrête dès que
 // `sortie` échoue.
 float stuctDetecte(const TableDesBlocs& t1, const TableDesBlocs& t2, std::ostream& sortie);
+
+// Le score de détection se cumule paire par paire, dans l'ordre où stuctDetecte les écrit :
+// la dernière similitude qui atteint 0,85 s'il y en a une, sinon la moyenne des autres.
+struct CumulDetection {
+  float trouve = 0;
+  float somme = 0;
+};
+void cumuler(CumulDetection& cumul, float similitude);
+float scoreDeDetection(const CumulDetection& cumul, std::int64_t paires);
 
 // Le verdict d'un score, saut de ligne final compris.
 std::string_view verdict(float score);

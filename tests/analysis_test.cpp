@@ -187,6 +187,16 @@ TEST(Squelette, LongsTextesMemesJetons) {
   }
 }
 
+TEST(SqueletteSitue, LigneDeChaqueJeton) {
+  const std::string source =
+      "int f(void)\n{\n  /* {\n } */ x = 1;\n  if (x) { y\n= 2; }\n}\n\"{\n\" {\n";
+  const SqueletteSitue situe = squeletteSitue(source);
+  EXPECT_EQ(situe.jetons, squelette(source));
+  const std::vector<std::uint64_t> attendu = {2, 4, 5, 5, 6, 6, 7, 9};
+  EXPECT_EQ(situe.lignes, attendu);
+  EXPECT_TRUE(squeletteSitue("").lignes.empty());
+}
+
 TEST(Compteurs, LignesEtEspaces) {
   EXPECT_EQ(nbLigne(""), 0u);
   EXPECT_EQ(nbLigne("{ } \n{ cond } \n"), 2u);

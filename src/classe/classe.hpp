@@ -1,0 +1,94 @@
+// Comparaison d'une classe entière : chaque paire de soumissions reçoit le score de couverture
+// de ses blocs, et les paires se classent de la plus suspecte à la moins suspecte.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis.hpp"
+
+namespace plagiat {
+
+// Un fichier d'une soumission : son nom dans la soumission, son texte, sa table des blocs.
+struct Fichier {
+  std::string nom;
+  std::string texte;
+  TableDesBlocs table;
+};
+
+// Un bloc d'une soumission : sa ligne de la table, sa longueur, son fichier et les lignes
+// source de sa première et de sa dernière accolade. Un bloc repris du modèle ne compte pas.
+struct Bloc {
+  LigneDeBloc ligne;
+  std::size_t longueur = 0;
+  std::size_t fichier = 0;
+  std::uint64_t premiere = 0;
+  std::uint64_t derniere = 0;
+  bool compte = true;
+};
+
+// Une soumission : ses fichiers dans l'ordre de leurs chemins, et leurs blocs bout à bout.
+struct Soumission {
+  std::string nom;
+  std::vector<Fichier> fichiers;
+  std::vector<Bloc> blocs;
+};
+
+// La soumission de ces fichiers (nom, texte), dans l'ordre donné.
+Soumission preparer(std::string nom, std::vector<std::pair<std::string, std::string>> fichiers);
+
+// Écarte du score les blocs de `s` dont la meilleure similitude avec un bloc du modèle
+// atteint 0,85.
+void exclureModele(Soumission& s, std::span<const Bloc> modele);
+
+// Les similitudes de chaque bloc de a (ligne) avec chaque bloc de b (colonne).
+struct Matrice {
+  std::size_t lignes = 0;
+  std::size_t colonnes = 0;
+  std::vector<float> valeurs;
+  float operator()(std::size_t i, std::size_t j) const { return valeurs[i * colonnes + j]; }
+};
+Matrice similitudes(std::span<const Bloc> a, std::span<const Bloc> b);
+
+// Une paire de blocs qui pèse dans le score : indices dans a et dans b, sa similitude, et sa
+// part du score.
+struct Appariement {
+  std::size_t blocA = 0;
+  std::size_t blocB = 0;
+  float similitude = 0;
+  double poids = 0;
+};
+
+// Score d'une paire de soumissions, de 0 à 1 : la plus petite des deux couvertures.
+// couverture(A → B) = Σ L(x) · max_y similitude(x, y) / Σ L(x), sur les blocs qui comptent.
+// Les appariements sont les termes de la couverture retenue, du plus lourd au plus léger.
+struct Score {
+  double score = 0;
+  double couvertureAB = 0;
+  double couvertureBA = 0;
+  std::vector<Appariement> appariements;
+};
+constexpr std::size_t appariementsGardes = 8;
+Score scorer(const Matrice& m, std::span<const Bloc> a, std::span<const Bloc> b);
+
+// Une paire de la classe : a < b, indices des soumissions, rangées par nom.
+struct Paire {
+  std::size_t a = 0;
+  std::size_t b = 0;
+  Score score;
+  float detection = 0;  // le score de détection de plagiat sur leurs tables mises en commun
+};
+
+// Toutes les paires, sur `fils` fils d'exécution, dans un ordre qui n'en dépend pas.
+// `avancement(faites, total)` est appelé de temps en temps depuis le fil appelant.
+std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigned fils,
+                                  const std::function<void(std::size_t, std::size_t)>& avancement);
+
+// Du plus haut score au plus bas ; à score égal, dans l'ordre des noms.
+void classer(std::vector<Paire>& paires, const std::vector<Soumission>& classe);
+
+}  // namespace plagiat

@@ -1,0 +1,506 @@
+#include "rapport.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+#include "detection.hpp"
+
+namespace plagiat {
+
+namespace {
+
+// Ajoute les morceaux à la suite de `s`.
+template <class... Morceaux>
+void ajouter(std::string& s, const Morceaux&... morceaux) {
+  (s += ... += morceaux);
+}
+
+// "93.4" : un score de 0 à 1 en pourcentage, une décimale.
+std::string pourcent(double score) {
+  char tampon[32];
+  std::snprintf(tampon, sizeof tampon, "%.1f", score * 100);
+  return tampon;
+}
+
+std::string deuxDecimales(float s) {
+  char tampon[32];
+  std::snprintf(tampon, sizeof tampon, "%.2f", static_cast<double>(s));
+  return tampon;
+}
+
+// Le verdict de plagiat, sans les sauts de ligne qui l'entourent à l'écran.
+std::string_view texteVerdict(float detection) {
+  std::string_view v = verdict(detection);
+  v.remove_prefix(v.find_first_not_of('\n'));
+  return v.substr(0, v.find('\n'));
+}
+
+// "main.c:12-40 ~ tp.c:7-35 (0.93)"
+std::string preuve(const Rapport& r, const Paire& p, const Appariement& m) {
+  const auto cote = [&](std::size_t soumission, std::size_t bloc) {
+    const Soumission& s = r.classe[soumission];
+    const Bloc& b = s.blocs[bloc];
+    return s.fichiers[b.fichier].nom + ":" + std::to_string(b.premiere) + "-" +
+           std::to_string(b.derniere);
+  };
+  return cote(p.a, m.blocA) + " ~ " + cote(p.b, m.blocB) + " (" + deuxDecimales(m.similitude) + ")";
+}
+
+constexpr std::size_t preuvesMontrees = 3;
+
+// "12 soumissions, 66 paires ; 3 atteignent 50.0 %."
+std::string resume(const Rapport& r) {
+  std::string t = std::to_string(r.classe.size()) + " soumissions, " +
+                  std::to_string(r.paires.size()) + " paires ; ";
+  if (r.tout) return t + "toutes sont listées.";
+  const std::size_t n = pairesRetenues(r).size();
+  return t + std::to_string(n) + (n > 1 ? " atteignent " : " atteint ") + pourcent(r.seuil) + " %.";
+}
+
+std::string champCsv(std::string_view v) {
+  if (v.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(v);
+  std::string c = "\"";
+  for (const char o : v) {
+    if (o == '"') c += '"';
+    c += o;
+  }
+  return c + "\"";
+}
+
+// Longueur de la suite UTF-8 valide qui commence en `i`, ou 0.
+std::size_t longueurUtf8(std::string_view s, std::size_t i) {
+  const auto o = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = o(i);
+  std::size_t n;
+  unsigned char min2 = 0x80;
+  unsigned char max2 = 0xBF;
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) min2 = 0xA0;
+    if (c == 0xED) max2 = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) min2 = 0x90;
+    if (c == 0xF4) max2 = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size() || o(i + 1) < min2 || o(i + 1) > max2) return 0;
+  for (std::size_t k = 2; k < n; ++k) {
+    if (o(i + k) < 0x80 || o(i + k) > 0xBF) return 0;
+  }
+  return n;
+}
+
+// Du texte pour une page : les caractères spéciaux du HTML échappés, l'UTF-8 invalide
+// remplacé par U+FFFD.
+std::string html(std::string_view s) {
+  std::string h;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t n = longueurUtf8(s, i);
+    if (n == 0) {
+      h += "\xEF\xBF\xBD";
+      ++i;
+      continue;
+    }
+    switch (s[i]) {
+      case '<':
+        h += "&lt;";
+        break;
+      case '>':
+        h += "&gt;";
+        break;
+      case '&':
+        h += "&amp;";
+        break;
+      case '"':
+        h += "&quot;";
+        break;
+      default:
+        h.append(s.substr(i, n));
+    }
+    i += n;
+  }
+  return h;
+}
+
+std::string nombreJson(double v) {
+  if (!std::isfinite(v)) return "null";
+  char tampon[32];
+  std::snprintf(tampon, sizeof tampon, "%.6g", v);
+  return tampon;
+}
+
+std::string pourcentJson(double score) {
+  return nombreJson(std::round(score * 1000) / 10);
+}
+
+// Le détail d'un côté d'une paire pour la page : ses fichiers et ses blocs.
+void ajouterCoteJson(std::string& j, const Soumission& s, bool avecTextes) {
+  j += "{\"nom\":";
+  ajouterChaineJson(j, s.nom);
+  j += ",\"fichiers\":[";
+  for (std::size_t f = 0; f < s.fichiers.size(); ++f) {
+    if (f > 0) j += ',';
+    j += "{\"nom\":";
+    ajouterChaineJson(j, s.fichiers[f].nom);
+    if (avecTextes) {
+      j += ",\"texte\":";
+      ajouterChaineJson(j, s.fichiers[f].texte);
+    }
+    j += '}';
+  }
+  j += "],\"blocs\":[";
+  for (std::size_t k = 0; k < s.blocs.size(); ++k) {
+    const Bloc& b = s.blocs[k];
+    if (k > 0) j += ',';
+    ajouter(j, "[", std::to_string(b.fichier), ",", std::to_string(b.premiere), ",",
+            std::to_string(b.derniere), ",", (b.compte ? "1" : "0"), "]");
+  }
+  j += "]}";
+}
+
+// Au-delà, la page ne détaille plus les paires : elle resterait trop lourde à ouvrir.
+constexpr std::size_t pairesDetaillees = 200;
+
+}  // namespace
+
+void ajouterChaineJson(std::string& sortie, std::string_view s) {
+  sortie += '"';
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t n = longueurUtf8(s, i);
+    if (n == 0) {
+      sortie += "\\ufffd";
+      ++i;
+      continue;
+    }
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (n == 1 && (c < 0x20 || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&')) {
+      switch (c) {
+        case '"':
+          sortie += "\\\"";
+          break;
+        case '\\':
+          sortie += "\\\\";
+          break;
+        case '\n':
+          sortie += "\\n";
+          break;
+        case '\t':
+          sortie += "\\t";
+          break;
+        default:
+          char tampon[8];
+          std::snprintf(tampon, sizeof tampon, "\\u%04x", c);
+          sortie += tampon;
+      }
+    } else if (n == 3 && c == 0xE2 && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
+               (static_cast<unsigned char>(s[i + 2]) & 0xFE) == 0xA8) {
+      // U+2028 et U+2029 finissent une ligne de script.
+      sortie += static_cast<unsigned char>(s[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+    } else {
+      sortie.append(s.substr(i, n));
+    }
+    i += n;
+  }
+  sortie += '"';
+}
+
+std::span<const Paire> pairesRetenues(const Rapport& r) {
+  if (r.tout) return r.paires;
+  std::size_t n = 0;
+  while (n < r.paires.size() && r.paires[n].score.score >= r.seuil) ++n;
+  return r.paires.first(n);
+}
+
+void ecrireTexte(const Rapport& r, std::ostream& sortie) {
+  const std::span<const Paire> retenues = pairesRetenues(r);
+  std::string t = resume(r) + "\n";
+  for (std::size_t k = 0; k < retenues.size(); ++k) {
+    const Paire& p = retenues[k];
+    ajouter(t, "\n", std::to_string(k + 1), ". ", pourcent(p.score.score), " %  ",
+            std::string(texteVerdict(p.detection)), "  ", r.classe[p.a].nom, " ~ ",
+            r.classe[p.b].nom, "\n");
+    for (std::size_t m = 0; m < p.score.appariements.size() && m < preuvesMontrees; ++m) {
+      t += "    " + preuve(r, p, p.score.appariements[m]) + "\n";
+    }
+    if (t.size() > (1 << 16)) {
+      sortie << t;
+      t.clear();
+    }
+  }
+  sortie << t;
+}
+
+void ecrireCsv(const Rapport& r, std::ostream& sortie) {
+  std::string t = "rang,score,verdict,a,b,couverture_a_b,couverture_b_a,detection,blocs\n";
+  for (std::size_t k = 0; k < r.paires.size(); ++k) {
+    const Paire& p = r.paires[k];
+    std::string preuves;
+    for (std::size_t m = 0; m < p.score.appariements.size() && m < preuvesMontrees; ++m) {
+      if (m > 0) preuves += "; ";
+      preuves += preuve(r, p, p.score.appariements[m]);
+    }
+    t += std::to_string(k + 1) + "," + pourcent(p.score.score) + "," +
+         std::string(texteVerdict(p.detection)) + "," + champCsv(r.classe[p.a].nom) + "," +
+         champCsv(r.classe[p.b].nom) + "," + pourcent(p.score.couvertureAB) + "," +
+         pourcent(p.score.couvertureBA) + "," + nombreJson(p.detection) + "," + champCsv(preuves) +
+         "\n";
+    if (t.size() > (1 << 16)) {
+      sortie << t;
+      t.clear();
+    }
+  }
+  sortie << t;
+}
+
+void ecrireJson(const Rapport& r, std::ostream& sortie) {
+  std::string j = "{\"soumissions\":[";
+  for (std::size_t k = 0; k < r.classe.size(); ++k) {
+    if (k > 0) j += ',';
+    ajouterChaineJson(j, r.classe[k].nom);
+  }
+  j += "],\"paires\":[";
+  for (std::size_t k = 0; k < r.paires.size(); ++k) {
+    const Paire& p = r.paires[k];
+    j += k > 0 ? ",\n" : "\n";
+    ajouter(j, "{\"rang\":", std::to_string(k + 1), ",\"a\":");
+    ajouterChaineJson(j, r.classe[p.a].nom);
+    j += ",\"b\":";
+    ajouterChaineJson(j, r.classe[p.b].nom);
+    j += ",\"score\":" + pourcentJson(p.score.score) +
+         ",\"couverture_a_b\":" + pourcentJson(p.score.couvertureAB) +
+         ",\"couverture_b_a\":" + pourcentJson(p.score.couvertureBA) + ",\"verdict\":";
+    ajouterChaineJson(j, texteVerdict(p.detection));
+    j += ",\"detection\":" + nombreJson(p.detection) + ",\"blocs\":[";
+    for (std::size_t m = 0; m < p.score.appariements.size() && m < preuvesMontrees; ++m) {
+      const Appariement& a = p.score.appariements[m];
+      const Bloc& x = r.classe[p.a].blocs[a.blocA];
+      const Bloc& y = r.classe[p.b].blocs[a.blocB];
+      if (m > 0) j += ',';
+      j += "{\"fichier_a\":";
+      ajouterChaineJson(j, r.classe[p.a].fichiers[x.fichier].nom);
+      ajouter(j, ",\"lignes_a\":[", std::to_string(x.premiere), ",", std::to_string(x.derniere),
+              "],\"fichier_b\":");
+      ajouterChaineJson(j, r.classe[p.b].fichiers[y.fichier].nom);
+      ajouter(j, ",\"lignes_b\":[", std::to_string(y.premiere), ",", std::to_string(y.derniere),
+              "],\"similitude\":", nombreJson(a.similitude), "}");
+    }
+    j += "]}";
+    if (j.size() > (1 << 16)) {
+      sortie << j;
+      j.clear();
+    }
+  }
+  j += "\n]}\n";
+  sortie << j;
+}
+
+namespace {
+
+constexpr std::string_view styleDeLaPage = R"(
+body { font-family: sans-serif; margin: 1.5em; color: #222; }
+table { border-collapse: collapse; }
+#classement td, #classement th { border: 1px solid #ccc; padding: 0.2em 0.6em; }
+#classement tr.paire { cursor: pointer; }
+#classement tr.paire:hover, #classement tr.choisie { background: #eef; }
+.score { text-align: right; font-variant-numeric: tabular-nums; }
+#carte { border: 1px solid #ccc; image-rendering: pixelated; cursor: crosshair; }
+.cote-a-cote { display: flex; gap: 1em; align-items: flex-start; }
+.cote-a-cote > div { flex: 1; min-width: 0; }
+pre { margin: 0 0 1em 0; font-size: 0.8em; border: 1px solid #ddd; overflow-x: auto; }
+pre .ligne { display: block; white-space: pre; }
+pre .ligne::before { content: attr(data-n); display: inline-block; width: 4em; color: #999; }
+.matrice td { width: 1.6em; height: 1.6em; font-size: 0.65em; text-align: center; }
+.matrice td.apparie { outline: 2px solid #000; }
+)";
+
+constexpr std::string_view scriptDeLaPage = R"(
+const donnees = JSON.parse(document.getElementById('donnees').textContent);
+const couleurs = ['#ffd27f', '#9fd3ff', '#b6f2a0', '#f7a8c8', '#d5b8ff', '#ffe98a', '#9ff0e4', '#ffb3a1'];
+function element(nom, attributs, texte) {
+  const e = document.createElement(nom);
+  for (const [k, v] of Object.entries(attributs || {})) e.setAttribute(k, v);
+  if (texte !== undefined) e.textContent = texte;
+  return e;
+}
+function chaleur(v) { return 'hsl(0, 80%, ' + (100 - 50 * v) + '%)'; }
+function cote(s, apparies, indice) {
+  const div = element('div');
+  div.appendChild(element('h3', {}, s.nom));
+  const couleurDeLigne = s.fichiers.map(() => new Map());
+  apparies.forEach((m, k) => {
+    const b = s.blocs[m[indice]];
+    for (let n = b[1]; n <= b[2]; ++n) couleurDeLigne[b[0]].set(n, k);
+  });
+  s.fichiers.forEach((f, i) => {
+    div.appendChild(element('h4', {}, f.nom));
+    const pre = element('pre');
+    f.texte.split('\n').forEach((ligne, n) => {
+      const span = element('span', {class: 'ligne', 'data-n': n + 1}, ligne);
+      const k = couleurDeLigne[i].get(n + 1);
+      if (k !== undefined) {
+        span.classList.add('apparie');
+        span.setAttribute('data-appariement', k);
+        span.style.background = couleurs[k % couleurs.length];
+      }
+      pre.appendChild(span);
+    });
+    div.appendChild(pre);
+  });
+  return div;
+}
+function montrer(rang) {
+  const p = donnees.paires[rang - 1];
+  const detail = document.getElementById('detail');
+  detail.replaceChildren();
+  document.querySelectorAll('tr.choisie').forEach(t => t.classList.remove('choisie'));
+  if (!p) {
+    if (rang > 0) detail.appendChild(element('p', {}, 'Cette paire n\'est pas détaillée dans ce rapport.'));
+    return;
+  }
+  const ligne = document.getElementById('rang-' + rang);
+  if (ligne) ligne.classList.add('choisie');
+  const a = donnees.soumissions[p.a], b = donnees.soumissions[p.b];
+  detail.appendChild(element('h2', {}, 'Paire ' + rang + ' : ' + a.nom + ' ~ ' + b.nom + ' (' + p.score + ' %)'));
+  const cotes = element('div', {class: 'cote-a-cote'});
+  cotes.appendChild(cote(a, p.apparies, 0));
+  cotes.appendChild(cote(b, p.apparies, 1));
+  detail.appendChild(cotes);
+  detail.appendChild(element('h3', {}, 'Similitudes des blocs (lignes : ' + a.nom + ', colonnes : ' + b.nom + ')'));
+  const table = element('table', {class: 'matrice'});
+  p.matrice.forEach((rangee, i) => {
+    const tr = element('tr');
+    rangee.forEach((v, j) => {
+      const td = element('td', {title: 'bloc ' + (i + 1) + ' ~ bloc ' + (j + 1) + ' : ' + v}, v.toFixed(1));
+      td.style.background = chaleur(v);
+      const k = p.apparies.findIndex(m => m[0] === i && m[1] === j);
+      if (k >= 0) { td.classList.add('apparie'); td.style.background = couleurs[k % couleurs.length]; }
+      tr.appendChild(td);
+    });
+    table.appendChild(tr);
+  });
+  detail.appendChild(table);
+}
+function dessinerCarte() {
+  const n = donnees.noms.length, carte = document.getElementById('carte');
+  const cote = Math.max(2, Math.min(16, Math.floor(640 / Math.max(n, 1))));
+  carte.width = carte.height = n * cote;
+  const g = carte.getContext('2d');
+  for (let i = 0; i < n; ++i) for (let j = 0; j < n; ++j) {
+    g.fillStyle = i === j ? '#ccc' : chaleur(donnees.carte[i * n + j] / 100);
+    g.fillRect(j * cote, i * cote, cote, cote);
+  }
+  carte.onmousemove = e => {
+    const i = Math.floor(e.offsetY / cote), j = Math.floor(e.offsetX / cote);
+    if (i < n && j < n && i !== j) carte.title = donnees.noms[i] + ' ~ ' + donnees.noms[j] + ' : ' + donnees.carte[i * n + j] + ' %';
+  };
+  carte.onclick = e => {
+    const i = Math.floor(e.offsetY / cote), j = Math.floor(e.offsetX / cote);
+    const rang = donnees.rangs[Math.min(i, j) * n + Math.max(i, j)];
+    if (rang) location.hash = 'paire-' + rang;
+  };
+}
+document.querySelectorAll('tr.paire').forEach(t => t.onclick = () => { location.hash = 'paire-' + t.dataset.rang; });
+function selonAdresse() {
+  const m = /^#paire-(\d+)$/.exec(location.hash);
+  montrer(m ? Number(m[1]) : (donnees.paires.length ? 1 : 0));
+}
+window.onhashchange = selonAdresse;
+dessinerCarte();
+selonAdresse();
+)";
+
+}  // namespace
+
+void ecrireHtml(const Rapport& r, std::ostream& sortie) {
+  const std::span<const Paire> retenues = pairesRetenues(r);
+  const std::size_t n = r.classe.size();
+  std::string h =
+      "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<title>plagiat-classe : rapport</title>\n<style>";
+  h += styleDeLaPage;
+  h += "</style>\n</head>\n<body>\n<h1>Rapport de plagiat-classe</h1>\n<p>" + html(resume(r));
+  h += " Le score d'une paire est la plus petite des deux couvertures : la part des blocs de "
+       "chaque soumission, pondérée par leur longueur, que l'autre reproduit.</p>\n";
+  h += "<h2>Classement</h2>\n<table id=\"classement\">\n<thead><tr><th>rang</th><th>score</th>"
+       "<th>verdict</th><th>soumission A</th><th>soumission B</th></tr></thead>\n<tbody>\n";
+  for (std::size_t k = 0; k < retenues.size(); ++k) {
+    const Paire& p = retenues[k];
+    const std::string rang = std::to_string(k + 1);
+    h += "<tr class=\"paire\" id=\"rang-" + rang + "\" data-rang=\"" + rang + "\"><td>" + rang +
+         "</td><td class=\"score\">" + pourcent(p.score.score) + " %</td><td>" +
+         html(texteVerdict(p.detection)) + "</td><td>" + html(r.classe[p.a].nom) + "</td><td>" +
+         html(r.classe[p.b].nom) + "</td></tr>\n";
+  }
+  h += "</tbody>\n</table>\n<h2>Carte des scores</h2>\n<p>Chaque case est une paire, d'autant "
+       "plus rouge que son score est haut ; un clic sur une paire classée la détaille.</p>\n"
+       "<canvas id=\"carte\"></canvas>\n<div id=\"detail\"></div>\n";
+
+  // Les données de la page : les scores de toutes les paires pour la carte, et le détail des
+  // premières paires retenues.
+  std::vector<double> carte(n * n, 0);
+  std::vector<std::size_t> rangs(n * n, 0);
+  for (const Paire& p : r.paires) carte[p.a * n + p.b] = carte[p.b * n + p.a] = p.score.score;
+  const std::size_t detaillees = std::min(retenues.size(), pairesDetaillees);
+  std::vector<bool> montree(n, false);
+  for (std::size_t k = 0; k < retenues.size(); ++k) {
+    rangs[retenues[k].a * n + retenues[k].b] = k + 1;
+    if (k < detaillees) montree[retenues[k].a] = montree[retenues[k].b] = true;
+  }
+  std::string j = "{\"noms\":[";
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k > 0) j += ',';
+    ajouterChaineJson(j, r.classe[k].nom);
+  }
+  j += "],\n\"carte\":[";
+  for (std::size_t k = 0; k < carte.size(); ++k) {
+    if (k > 0) j += ',';
+    j += pourcentJson(carte[k]);
+  }
+  j += "],\n\"rangs\":[";
+  for (std::size_t k = 0; k < rangs.size(); ++k) {
+    if (k > 0) j += ',';
+    j += std::to_string(rangs[k]);
+  }
+  j += "],\n\"soumissions\":[";
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k > 0) j += ",\n";
+    ajouterCoteJson(j, r.classe[k], montree[k]);
+  }
+  j += "],\n\"paires\":[";
+  for (std::size_t k = 0; k < detaillees; ++k) {
+    const Paire& p = retenues[k];
+    const Soumission& a = r.classe[p.a];
+    const Soumission& b = r.classe[p.b];
+    j += k > 0 ? ",\n" : "\n";
+    ajouter(j, "{\"a\":", std::to_string(p.a), ",\"b\":", std::to_string(p.b),
+            ",\"score\":", pourcentJson(p.score.score), ",\"apparies\":[");
+    for (std::size_t m = 0; m < p.score.appariements.size(); ++m) {
+      const Appariement& x = p.score.appariements[m];
+      if (m > 0) j += ',';
+      ajouter(j, "[", std::to_string(x.blocA), ",", std::to_string(x.blocB), ",",
+              nombreJson(x.similitude), "]");
+    }
+    j += "],\"matrice\":[";
+    const Matrice m = similitudes(a.blocs, b.blocs);
+    for (std::size_t x = 0; x < m.lignes; ++x) {
+      j += x > 0 ? ",[" : "[";
+      for (std::size_t y = 0; y < m.colonnes; ++y) {
+        if (y > 0) j += ',';
+        j += nombreJson(std::round(m(x, y) * 100) / 100);
+      }
+      j += ']';
+    }
+    j += "]}";
+  }
+  j += "]}";
+  h += "<script type=\"application/json\" id=\"donnees\">";
+  sortie << h << j << "</script>\n<script>" << scriptDeLaPage << "</script>\n</body>\n</html>\n";
+}
+
+}  // namespace plagiat

@@ -1,0 +1,333 @@
+// plagiat-classe : compare chaque paire de soumissions d'une classe et les classe de la plus
+// suspecte à la moins suspecte.
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <new>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "classe/classe.hpp"
+#include "classe/rapport.hpp"
+#include "lecture.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view usage =
+    "usage : plagiat-classe [--modele FICHIER]... [--format texte|csv|json] [--html FICHIER]\n"
+    "                       [--seuil S] [--tout] [-j N] CHEMIN...\n";
+
+constexpr std::string_view aide =
+    "Compare chaque paire de soumissions et les classe de la plus suspecte à la moins suspecte.\n"
+    "\n"
+    "Chaque CHEMIN est une soumission : un fichier C, ou un dossier dont les fichiers .c et .h\n"
+    "(sous-dossiers compris) forment une seule soumission. Avec un seul dossier, chacune de ses\n"
+    "entrées est une soumission (un dossier par étudiant, ou un fichier .c par étudiant).\n"
+    "\n"
+    "Le score d'une paire est la plus petite des deux couvertures : la part des blocs de chaque\n"
+    "soumission, pondérée par leur longueur, que l'autre reproduit au mieux.\n"
+    "\n"
+    "Options :\n"
+    "  --modele FICHIER    code distribué aux étudiants (fichier ou dossier, option répétable) :\n"
+    "                      les blocs qui lui ressemblent à 0,85 ou plus ne comptent pas\n"
+    "  --format F          sortie standard en texte (par défaut), csv ou json\n"
+    "  --html FICHIER      écrit aussi un rapport HTML autonome dans FICHIER\n"
+    "  --seuil S           les sorties texte et HTML listent les paires de score au moins S\n"
+    "                      (de 0 à 1, par défaut 0.5) ; CSV et JSON les listent toutes\n"
+    "  --tout              liste toutes les paires\n"
+    "  -j N                nombre de fils de calcul (par défaut : tous les cœurs)\n"
+    "  --help              affiche cette aide\n"
+    "\n"
+    "Statut : 0 si la comparaison a eu lieu, 1 s'il reste moins de deux soumissions lisibles\n"
+    "ou si une sortie n'a pu être écrite, 2 pour une option invalide.\n";
+
+enum class Format { Texte, Csv, Json };
+
+struct Options {
+  std::vector<std::string> chemins;
+  std::vector<std::string> modeles;
+  Format format = Format::Texte;
+  std::optional<std::string> html;
+  double seuil = 0.5;
+  bool tout = false;
+  unsigned fils = 0;
+  bool aide = false;
+};
+
+// Les options, ou un message d'erreur.
+std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
+  Options o;
+  bool finDesOptions = false;
+  for (int k = 1; k < argc; ++k) {
+    const std::string_view a = argv[k];
+    if (finDesOptions || a.empty() || a[0] != '-' || a == "-") {
+      o.chemins.emplace_back(a);
+      continue;
+    }
+    if (a == "--") {
+      finDesOptions = true;
+      continue;
+    }
+    if (a == "--help" || a == "-h") {
+      o.aide = true;
+      continue;
+    }
+    if (a == "--tout") {
+      o.tout = true;
+      continue;
+    }
+    // Les options à valeur : "--nom valeur" ou "--nom=valeur".
+    std::string nom(a);
+    std::optional<std::string> valeur;
+    if (const auto egal = a.find('='); egal != std::string_view::npos && a.starts_with("--")) {
+      nom = a.substr(0, egal);
+      valeur = std::string(a.substr(egal + 1));
+    }
+    if (nom != "--modele" && nom != "--format" && nom != "--html" && nom != "--seuil" &&
+        nom != "-j") {
+      erreur = "option inconnue : " + std::string(a);
+      return std::nullopt;
+    }
+    if (!valeur) {
+      if (k + 1 >= argc) {
+        erreur = "valeur manquante après " + nom;
+        return std::nullopt;
+      }
+      valeur = argv[++k];
+    }
+    const std::string& v = *valeur;
+    if (nom == "--modele") {
+      o.modeles.push_back(v);
+    } else if (nom == "--html") {
+      o.html = v;
+    } else if (nom == "--format") {
+      if (v == "texte") {
+        o.format = Format::Texte;
+      } else if (v == "csv") {
+        o.format = Format::Csv;
+      } else if (v == "json") {
+        o.format = Format::Json;
+      } else {
+        erreur = "format inconnu : " + v + " (texte, csv ou json)";
+        return std::nullopt;
+      }
+    } else if (nom == "--seuil") {
+      double s = 0;
+      const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
+      if (ec != std::errc() || fin != v.data() + v.size() || !(s >= 0 && s <= 1)) {
+        erreur = "seuil invalide : " + v + " (un nombre de 0 à 1)";
+        return std::nullopt;
+      }
+      o.seuil = s;
+    } else {
+      unsigned n = 0;
+      const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (ec != std::errc() || fin != v.data() + v.size() || n == 0 || n > 1024) {
+        erreur = "nombre de fils invalide : " + v + " (de 1 à 1024)";
+        return std::nullopt;
+      }
+      o.fils = n;
+    }
+  }
+  if (!o.aide && o.chemins.empty()) {
+    erreur = "aucune soumission donnée";
+    return std::nullopt;
+  }
+  return o;
+}
+
+bool estSource(const fs::path& p) {
+  const std::string e = p.extension().string();
+  return e == ".c" || e == ".h";
+}
+
+// Une soumission à lire : son nom et ses fichiers (chemin, nom dans la soumission).
+struct AFaire {
+  std::string nom;
+  std::vector<std::pair<fs::path, std::string>> fichiers;
+};
+
+// Les fichiers .c et .h d'un dossier, sous-dossiers compris, dans l'ordre de leurs chemins.
+AFaire depuisDossier(std::string nom, const fs::path& dossier) {
+  AFaire s{std::move(nom), {}};
+  std::error_code ec;
+  fs::recursive_directory_iterator it(dossier, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    std::error_code ecType;
+    if (it->is_regular_file(ecType) && estSource(it->path())) {
+      s.fichiers.emplace_back(it->path(), it->path().lexically_relative(dossier).generic_string());
+    }
+  }
+  std::sort(s.fichiers.begin(), s.fichiers.end(),
+            [](const auto& x, const auto& y) { return x.second < y.second; });
+  return s;
+}
+
+AFaire depuisChemin(std::string nom, const fs::path& chemin) {
+  std::error_code ec;
+  if (fs::is_directory(chemin, ec)) return depuisDossier(std::move(nom), chemin);
+  return {std::move(nom), {{chemin, chemin.filename().string()}}};
+}
+
+// Les soumissions que désignent les chemins donnés.
+std::vector<AFaire> soumissionsDesignees(const std::vector<std::string>& chemins) {
+  std::vector<AFaire> liste;
+  std::error_code ec;
+  if (chemins.size() == 1 && fs::is_directory(chemins[0], ec)) {
+    // Un seul dossier : chacune de ses entrées visibles est une soumission.
+    std::vector<fs::path> entrees;
+    for (fs::directory_iterator it(chemins[0], ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+      const std::string nom = it->path().filename().string();
+      std::error_code ecType;
+      if (nom.starts_with(".")) continue;
+      if (it->is_directory(ecType) || estSource(it->path())) entrees.push_back(it->path());
+    }
+    for (const fs::path& e : entrees) liste.push_back(depuisChemin(e.filename().string(), e));
+  } else {
+    for (const std::string& c : chemins) {
+      std::string nom = c;
+      while (nom.size() > 1 && nom.back() == '/') nom.pop_back();
+      liste.push_back(depuisChemin(nom, c));
+    }
+  }
+  std::stable_sort(liste.begin(), liste.end(),
+                   [](const AFaire& x, const AFaire& y) { return x.nom < y.nom; });
+  return liste;
+}
+
+// Lit les fichiers d'une soumission ; les illisibles sont signalés et laissés de côté.
+std::vector<std::pair<std::string, std::string>> lireFichiers(const AFaire& s) {
+  std::vector<std::pair<std::string, std::string>> lus;
+  for (const auto& [chemin, nom] : s.fichiers) {
+    std::string texte;
+    const bool ok = plagiat::lireParMorceaux(
+        chemin.c_str(), [&](std::string_view morceau) { texte.append(morceau); });
+    if (!ok) {
+      std::cerr << "plagiat-classe : fichier illisible, ignoré : " << chemin.string() << "\n";
+      continue;
+    }
+    if (!texte.empty()) lus.emplace_back(nom, std::move(texte));
+  }
+  return lus;
+}
+
+// L'avancement sur une ligne de l'erreur standard, si c'est un terminal et que c'est long.
+struct Avancement {
+  bool actif = isatty(STDERR_FILENO) == 1;
+  std::chrono::steady_clock::time_point debut = std::chrono::steady_clock::now();
+  bool montre = false;
+
+  void operator()(std::size_t faites, std::size_t total) {
+    if (!actif) return;
+    const double ecoule =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    if (faites >= total) {
+      if (montre) std::cerr << "\r\033[K" << std::flush;
+      return;
+    }
+    if (ecoule < 1 || faites == 0) return;
+    const double reste = ecoule * static_cast<double>(total - faites) / static_cast<double>(faites);
+    std::cerr << "\r\033[K" << faites << " / " << total << " paires, encore environ "
+              << static_cast<long long>(std::ceil(reste)) << " s" << std::flush;
+    montre = true;
+  }
+};
+
+int executer(int argc, char** argv) {
+  std::string erreur;
+  const std::optional<Options> options = lireOptions(argc, argv, erreur);
+  if (!options) {
+    std::cerr << "plagiat-classe : " << erreur << "\n" << usage;
+    return 2;
+  }
+  if (options->aide) {
+    std::cout << usage << "\n" << aide;
+    return 0;
+  }
+
+  std::vector<plagiat::Bloc> modele;
+  std::vector<plagiat::Soumission> modeles;
+  for (const std::string& m : options->modeles) {
+    const AFaire s = depuisChemin(m, m);
+    auto fichiers = lireFichiers(s);
+    if (fichiers.empty()) std::cerr << "plagiat-classe : modèle illisible ou vide : " << m << "\n";
+    modeles.push_back(plagiat::preparer(m, std::move(fichiers)));
+  }
+  for (const plagiat::Soumission& m : modeles)
+    modele.insert(modele.end(), m.blocs.begin(), m.blocs.end());
+
+  std::vector<plagiat::Soumission> classe;
+  for (const AFaire& s : soumissionsDesignees(options->chemins)) {
+    auto fichiers = lireFichiers(s);
+    if (fichiers.empty()) {
+      std::cerr << "plagiat-classe : soumission illisible ou vide, écartée : " << s.nom << "\n";
+      continue;
+    }
+    classe.push_back(plagiat::preparer(s.nom, std::move(fichiers)));
+    plagiat::exclureModele(classe.back(), modele);
+  }
+  if (classe.size() < 2) {
+    std::cerr << "plagiat-classe : il faut au moins deux soumissions lisibles, il y en a "
+              << classe.size() << "\n";
+    return 1;
+  }
+
+  const unsigned fils =
+      options->fils > 0 ? options->fils : std::max(1u, std::thread::hardware_concurrency());
+  Avancement avancement;
+  std::vector<plagiat::Paire> paires = plagiat::comparerClasse(
+      classe, fils, [&](std::size_t faites, std::size_t total) { avancement(faites, total); });
+  plagiat::classer(paires, classe);
+
+  const plagiat::Rapport rapport{classe, paires, options->seuil, options->tout};
+  switch (options->format) {
+    case Format::Texte:
+      plagiat::ecrireTexte(rapport, std::cout);
+      break;
+    case Format::Csv:
+      plagiat::ecrireCsv(rapport, std::cout);
+      break;
+    case Format::Json:
+      plagiat::ecrireJson(rapport, std::cout);
+      break;
+  }
+  if (options->html) {
+    std::ofstream page(*options->html, std::ios::binary | std::ios::trunc);
+    if (page) plagiat::ecrireHtml(rapport, page);
+    if (!page || !page.flush()) {
+      std::cerr << "plagiat-classe : écriture impossible du rapport " << *options->html << "\n";
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  int statut;
+  try {
+    statut = executer(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "plagiat-classe : mémoire insuffisante\n";
+    return 1;
+  }
+  if (!std::cout.flush()) {
+    std::cerr << "plagiat-classe : écriture impossible sur la sortie standard\n";
+    return 1;
+  }
+  return statut;
+}

@@ -114,7 +114,7 @@ TEST(Classe, ResultatIndependantDesFils) {
       texte += "void f";
       texte += std::to_string(r) + "() { if (x) { y = 1; } }\n";
     }
-    classe.push_back(preparer("s" + std::to_string(k), {{"a.c", texte}}));
+    classe.push_back(preparer(std::string(1, static_cast<char>('a' + k)), {{"a.c", texte}}));
   }
   const auto resume = [&](unsigned fils) {
     std::vector<Paire> paires = comparerClasse(classe, fils, [](std::size_t, std::size_t) {});

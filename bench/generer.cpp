@@ -4,11 +4,18 @@
 //   generer petites N GRAINE   N petites fonctions
 //   generer longs N GRAINE     N blocs de 1 000 à 8 000 jetons
 //   generer un-bloc            une seule fonction
+//   generer classe DOSSIER N GRAINE
+//                              N soumissions d'environ 300 lignes, DOSSIER/etudiantK/tp.c,
+//                              dont une sur dix recopie une soumission précédente
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -64,6 +71,28 @@ void ecrire(std::string& s, std::size_t& ecrits, bool fin = false) {
   }
 }
 
+// Une soumission d'environ 300 lignes.
+std::string soumission(Alea& alea) {
+  std::string s = "#include <stdio.h>\n\n";
+  for (int k = 0; std::count(s.begin(), s.end(), '\n') < 300; ++k) {
+    fonction(s, alea, k, static_cast<int>(alea.entre(3, 12)));
+  }
+  return s;
+}
+
+int classe(const char* dossier, long n, Alea& alea) {
+  std::vector<std::string> textes;
+  for (long k = 0; k < n; ++k) {
+    textes.push_back(k % 10 == 9 ? textes[alea.entre(0, static_cast<std::uint32_t>(k - 1))]
+                                 : soumission(alea));
+    const std::filesystem::path d =
+        std::filesystem::path(dossier) / ("etudiant" + std::to_string(k));
+    std::filesystem::create_directories(d);
+    std::ofstream(d / "tp.c", std::ios::binary) << textes.back();
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,10 +134,14 @@ int main(int argc, char** argv) {
       s += "}\n";
       ecrire(s, ecrits);
     }
+  } else if (mode == "classe" && argc > 2) {
+    Alea graine{static_cast<std::uint64_t>(nombre(4, 1))};
+    return classe(argv[2], nombre(3, 400), graine);
   } else if (mode == "un-bloc") {
     fonction(s, alea, 0, 5);
   } else {
-    std::cerr << "usage : generer ordinaire|queue|petites|longs|un-bloc [N] [GRAINE]\n";
+    std::cerr << "usage : generer ordinaire|queue|petites|longs|un-bloc [N] [GRAINE]\n"
+                 "        generer classe DOSSIER [N] [GRAINE]\n";
     return 2;
   }
   ecrire(s, ecrits, true);

@@ -19,6 +19,7 @@ trap 'rm -rf "$dossier"' EXIT
 "$generer" petites 3000 2 >"$dossier/petites2.c"
 "$generer" longs 60 1 >"$dossier/longs1.c"
 "$generer" longs 60 2 >"$dossier/longs2.c"
+"$generer" classe "$dossier/classe" 400 1
 
 printf '| %-40s | %8s | %9s | %12s | %10s | %s\n' entrée Mo "temps (s)" "mémoire (Mo)" "borne (Mo)" débit
 printf '|%s|%s|%s|%s|%s|%s\n' ------------------------------------------ ---------- ----------- -------------- ------------ ------------
@@ -39,5 +40,13 @@ essai "queue non fermée contre elle-même" "$dossier/queue.c" "$dossier/queue.c
 essai "3 000 contre 3 000 petites fonctions" "$dossier/petites1.c" "$dossier/petites2.c" 9000000 lignes
 # Nombre de comparaisons de jetons que demandent ces 3 600 paires (générateur déterministe).
 essai "60 longs blocs contre 60" "$dossier/longs1.c" "$dossier/longs2.c" 23982593334 comparaisons
+
+# plagiat-classe sur toute une classe, tous les cœurs : 400 soumissions, 79 800 paires.
+mesure=$( { /usr/bin/time -f '%e %M' "$construction/plagiat-classe" --html "$dossier/rapport.html" \
+  "$dossier/classe" >/dev/null; } 2>&1 | tail -n 1)
+read -r secondes ko <<<"$mesure"
+awk -v s="$secondes" -v ko="$ko" -v o="$(du -sb "$dossier/classe" | cut -f1)" -v c="$(nproc)" 'BEGIN {
+  printf "| %-40s | %8.1f | %9.2f | %12.1f | %10s | %.0f paires/s (%d cœurs)\n",
+    "classe de 400 soumissions, rapport HTML", o / 1e6, s, ko / 1024, "-", 79800 / (s > 0 ? s : 0.01), c }'
 echo
 echo "Bancs d'essai unitaires (octets/s, comparaisons/s) : $construction/bench/bancs"

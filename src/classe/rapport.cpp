@@ -164,7 +164,9 @@ void ajouterCoteJson(std::string& j, const Soumission& s, bool avecTextes) {
   j += "]}";
 }
 
-// Au-delà, la page ne détaille plus les paires : elle resterait trop lourde à ouvrir.
+// Au-delà, la page ne classe ou ne détaille plus les paires : elle deviendrait trop lourde à
+// ouvrir.
+constexpr std::size_t lignesDuClassement = 2000;
 constexpr std::size_t pairesDetaillees = 200;
 
 }  // namespace
@@ -306,6 +308,8 @@ constexpr std::string_view styleDeLaPage = R"(
 body { font-family: sans-serif; margin: 1.5em; color: #222; }
 table { border-collapse: collapse; }
 #classement td, #classement th { border: 1px solid #ccc; padding: 0.2em 0.6em; }
+.defile { max-height: 24em; overflow-y: auto; display: inline-block; }
+#classement thead th { position: sticky; top: 0; background: #fff; }
 #classement tr.paire { cursor: pointer; }
 #classement tr.paire:hover, #classement tr.choisie { background: #eef; }
 .score { text-align: right; font-variant-numeric: tabular-nums; }
@@ -364,7 +368,10 @@ function montrer(rang) {
     return;
   }
   const ligne = document.getElementById('rang-' + rang);
-  if (ligne) ligne.classList.add('choisie');
+  if (ligne) {
+    ligne.classList.add('choisie');
+    ligne.scrollIntoView({block: 'nearest'});
+  }
   const a = donnees.soumissions[p.a], b = donnees.soumissions[p.b];
   detail.appendChild(element('h2', {}, 'Paire ' + rang + ' : ' + a.nom + ' ~ ' + b.nom + ' (' + p.score + ' %)'));
   const cotes = element('div', {class: 'cote-a-cote'});
@@ -391,8 +398,16 @@ function dessinerCarte() {
   const cote = Math.max(2, Math.min(16, Math.floor(640 / Math.max(n, 1))));
   carte.width = carte.height = n * cote;
   const g = carte.getContext('2d');
+  // Les couleurs vont du plus bas au plus haut score de la classe : ce qui compte, ce sont
+  // les paires qui se détachent des autres.
+  let bas = Infinity, haut = -Infinity;
+  for (let i = 0; i < n; ++i) for (let j = 0; j < n; ++j) if (i !== j) {
+    bas = Math.min(bas, donnees.carte[i * n + j]);
+    haut = Math.max(haut, donnees.carte[i * n + j]);
+  }
+  const relatif = v => haut > bas ? (v - bas) / (haut - bas) : v / 100;
   for (let i = 0; i < n; ++i) for (let j = 0; j < n; ++j) {
-    g.fillStyle = i === j ? '#ccc' : chaleur(donnees.carte[i * n + j] / 100);
+    g.fillStyle = i === j ? '#ccc' : chaleur(relatif(donnees.carte[i * n + j]));
     g.fillRect(j * cote, i * cote, cote, cote);
   }
   carte.onmousemove = e => {
@@ -410,7 +425,10 @@ function selonAdresse() {
   const m = /^#paire-(\d+)$/.exec(location.hash);
   montrer(m ? Number(m[1]) : (donnees.paires.length ? 1 : 0));
 }
-window.onhashchange = selonAdresse;
+window.onhashchange = () => {
+  selonAdresse();
+  document.getElementById('detail').scrollIntoView();
+};
 dessinerCarte();
 selonAdresse();
 )";
@@ -427,9 +445,11 @@ void ecrireHtml(const Rapport& r, std::ostream& sortie) {
   h += "</style>\n</head>\n<body>\n<h1>Rapport de plagiat-classe</h1>\n<p>" + html(resume(r));
   h += " Le score d'une paire est la plus petite des deux couvertures : la part des blocs de "
        "chaque soumission, pondérée par leur longueur, que l'autre reproduit.</p>\n";
-  h += "<h2>Classement</h2>\n<table id=\"classement\">\n<thead><tr><th>rang</th><th>score</th>"
+  h += "<h2>Classement</h2>\n<div class=\"defile\"><table "
+       "id=\"classement\">\n<thead><tr><th>rang</th><th>score</th>"
        "<th>verdict</th><th>soumission A</th><th>soumission B</th></tr></thead>\n<tbody>\n";
-  for (std::size_t k = 0; k < retenues.size(); ++k) {
+  const std::size_t rangees = std::min(retenues.size(), lignesDuClassement);
+  for (std::size_t k = 0; k < rangees; ++k) {
     const Paire& p = retenues[k];
     const std::string rang = std::to_string(k + 1);
     h += "<tr class=\"paire\" id=\"rang-" + rang + "\" data-rang=\"" + rang + "\"><td>" + rang +
@@ -437,8 +457,14 @@ void ecrireHtml(const Rapport& r, std::ostream& sortie) {
          html(texteVerdict(p.detection)) + "</td><td>" + html(r.classe[p.a].nom) + "</td><td>" +
          html(r.classe[p.b].nom) + "</td></tr>\n";
   }
-  h += "</tbody>\n</table>\n<h2>Carte des scores</h2>\n<p>Chaque case est une paire, d'autant "
-       "plus rouge que son score est haut ; un clic sur une paire classée la détaille.</p>\n"
+  h += "</tbody>\n</table></div>\n";
+  if (rangees < retenues.size()) {
+    h += "<p>Les " + std::to_string(retenues.size() - rangees) +
+         " paires suivantes sont dans les sorties CSV et JSON.</p>\n";
+  }
+  h += "<h2>Carte des scores</h2>\n<p>Chaque case est une paire, d'autant "
+       "plus rouge que son score est haut parmi ceux de la classe ; un clic sur une paire "
+       "classée la détaille.</p>\n"
        "<canvas id=\"carte\"></canvas>\n<div id=\"detail\"></div>\n";
 
   // Les données de la page : les scores de toutes les paires pour la carte, et le détail des

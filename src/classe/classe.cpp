@@ -28,35 +28,26 @@ void ajouterBlocs(Soumission& s, std::size_t fichier, const std::vector<std::uin
   });
 }
 
-// Part de couverture de chaque bloc de `de` par son meilleur bloc de `vers` ; `transpose`
-// dit si les blocs de `de` sont les colonnes de la matrice.
+// La couverture d'un côté tirée des meilleures similitudes de ses blocs : chaque terme est
+// un bloc et son meilleur bloc de l'autre côté, pesé par sa longueur.
 struct Couverture {
   double valeur = 0;
   std::vector<Appariement> termes;
 };
 
-Couverture couvrir(const Matrice& m, std::span<const Bloc> de, std::span<const Bloc> vers,
-                   bool transpose) {
+Couverture couvrir(std::span<const Bloc> de, const std::vector<float>& meilleur,
+                   const std::vector<std::size_t>& avec, bool deEstA) {
   Couverture c;
   double total = 0;
   double couvert = 0;
   for (std::size_t x = 0; x < de.size(); ++x) {
     if (!de[x].compte) continue;
-    float meilleur = 0;
-    std::size_t y = 0;
-    for (std::size_t k = 0; k < vers.size(); ++k) {
-      if (!vers[k].compte) continue;
-      const float s = transpose ? m(k, x) : m(x, k);
-      if (s > meilleur) {
-        meilleur = s;
-        y = k;
-      }
-    }
     const auto longueur = static_cast<double>(de[x].longueur);
     total += longueur;
-    couvert += longueur * meilleur;
-    if (meilleur > 0) {
-      c.termes.push_back({transpose ? y : x, transpose ? x : y, meilleur, longueur * meilleur});
+    couvert += longueur * meilleur[x];
+    if (meilleur[x] > 0) {
+      c.termes.push_back(
+          {deEstA ? x : avec[x], deEstA ? avec[x] : x, meilleur[x], longueur * meilleur[x]});
     }
   }
   if (total == 0) return {};
@@ -99,9 +90,30 @@ Matrice similitudes(std::span<const Bloc> a, std::span<const Bloc> b) {
   return m;
 }
 
-Score scorer(const Matrice& m, std::span<const Bloc> a, std::span<const Bloc> b) {
-  Couverture ab = couvrir(m, a, b, false);
-  Couverture ba = couvrir(m, b, a, true);
+CumulScore::CumulScore(std::span<const Bloc> a, std::span<const Bloc> b)
+    : a(a),
+      b(b),
+      meilleurA(a.size(), 0),
+      meilleurB(b.size(), 0),
+      avecA(a.size(), 0),
+      avecB(b.size(), 0) {}
+
+void CumulScore::ajouter(std::size_t i, std::size_t j, float s) {
+  if (!a[i].compte || !b[j].compte) return;
+  // À égalité, le premier bloc rencontré reste le meilleur.
+  if (s > meilleurA[i]) {
+    meilleurA[i] = s;
+    avecA[i] = j;
+  }
+  if (s > meilleurB[j]) {
+    meilleurB[j] = s;
+    avecB[j] = i;
+  }
+}
+
+Score CumulScore::conclure() const {
+  Couverture ab = couvrir(a, meilleurA, avecA, true);
+  Couverture ba = couvrir(b, meilleurB, avecB, false);
   Score s;
   s.couvertureAB = ab.valeur;
   s.couvertureBA = ba.valeur;
@@ -112,6 +124,14 @@ Score scorer(const Matrice& m, std::span<const Bloc> a, std::span<const Bloc> b)
   if (termes.size() > appariementsGardes) termes.resize(appariementsGardes);
   s.appariements = std::move(termes);
   return s;
+}
+
+Score scorer(const Matrice& m, std::span<const Bloc> a, std::span<const Bloc> b) {
+  CumulScore cumul(a, b);
+  for (std::size_t i = 0; i < m.lignes; ++i) {
+    for (std::size_t j = 0; j < m.colonnes; ++j) cumul.ajouter(i, j, m(i, j));
+  }
+  return cumul.conclure();
 }
 
 std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigned fils,
@@ -128,11 +148,19 @@ std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigne
       Paire& p = paires[k];
       const Soumission& a = classe[p.a];
       const Soumission& b = classe[p.b];
-      const Matrice m = similitudes(a.blocs, b.blocs);
-      p.score = scorer(m, a.blocs, b.blocs);
-      CumulDetection cumul;
-      for (const float s : m.valeurs) cumuler(cumul, s);
-      p.detection = scoreDeDetection(cumul, static_cast<std::int64_t>(m.lignes * m.colonnes));
+      // La matrice n'est pas gardée : deux gros fichiers en feraient des centaines de Mo.
+      CumulScore score(a.blocs, b.blocs);
+      CumulDetection detection;
+      for (std::size_t i = 0; i < a.blocs.size(); ++i) {
+        for (std::size_t j = 0; j < b.blocs.size(); ++j) {
+          const float s = compare(a.blocs[i].ligne, b.blocs[j].ligne);
+          score.ajouter(i, j, s);
+          cumuler(detection, s);
+        }
+      }
+      p.score = score.conclure();
+      p.detection =
+          scoreDeDetection(detection, static_cast<std::int64_t>(a.blocs.size() * b.blocs.size()));
       faites.fetch_add(1, std::memory_order_relaxed);
     }
   };

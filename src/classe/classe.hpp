@@ -75,6 +75,18 @@ struct Score {
 constexpr std::size_t appariementsGardes = 8;
 Score scorer(const Matrice& m, std::span<const Bloc> a, std::span<const Bloc> b);
 
+// Le même score, similitude par similitude, sans garder la matrice : la meilleure similitude
+// de chaque bloc et le bloc qui la donne.
+struct CumulScore {
+  CumulScore(std::span<const Bloc> a, std::span<const Bloc> b);
+  void ajouter(std::size_t i, std::size_t j, float similitude);
+  Score conclure() const;
+
+  std::span<const Bloc> a, b;
+  std::vector<float> meilleurA, meilleurB;
+  std::vector<std::size_t> avecA, avecB;
+};
+
 // Une paire de la classe : a < b, indices des soumissions, rangées par nom.
 struct Paire {
   std::size_t a = 0;

@@ -168,6 +168,7 @@ void ajouterCoteJson(std::string& j, const Soumission& s, bool avecTextes) {
 // ouvrir.
 constexpr std::size_t lignesDuClassement = 2000;
 constexpr std::size_t pairesDetaillees = 200;
+constexpr std::size_t casesDeMatrice = 40000;
 
 }  // namespace
 
@@ -379,6 +380,10 @@ function montrer(rang) {
   cotes.appendChild(cote(b, p.apparies, 1));
   detail.appendChild(cotes);
   detail.appendChild(element('h3', {}, 'Similitudes des blocs (lignes : ' + a.nom + ', colonnes : ' + b.nom + ')'));
+  if (!p.matrice) {
+    detail.appendChild(element('p', {}, 'Trop de blocs pour montrer leur matrice.'));
+    return;
+  }
   const table = element('table', {class: 'matrice'});
   p.matrice.forEach((rangee, i) => {
     const tr = element('tr');
@@ -512,17 +517,23 @@ void ecrireHtml(const Rapport& r, std::ostream& sortie) {
       ajouter(j, "[", std::to_string(x.blocA), ",", std::to_string(x.blocB), ",",
               nombreJson(x.similitude), "]");
     }
-    j += "],\"matrice\":[";
-    const Matrice m = similitudes(a.blocs, b.blocs);
-    for (std::size_t x = 0; x < m.lignes; ++x) {
-      j += x > 0 ? ",[" : "[";
-      for (std::size_t y = 0; y < m.colonnes; ++y) {
-        if (y > 0) j += ',';
-        j += nombreJson(std::round(m(x, y) * 100) / 100);
+    j += "],\"matrice\":";
+    if (a.blocs.size() * b.blocs.size() > casesDeMatrice) {
+      j += "null";
+    } else {
+      const Matrice m = similitudes(a.blocs, b.blocs);
+      j += '[';
+      for (std::size_t x = 0; x < m.lignes; ++x) {
+        j += x > 0 ? ",[" : "[";
+        for (std::size_t y = 0; y < m.colonnes; ++y) {
+          if (y > 0) j += ',';
+          j += nombreJson(std::round(m(x, y) * 100) / 100);
+        }
+        j += ']';
       }
       j += ']';
     }
-    j += "]}";
+    j += "}";
   }
   j += "]}";
   h += "<script type=\"application/json\" id=\"donnees\">";

@@ -22,7 +22,8 @@ struct Descripteur {
 
 }  // namespace
 
-bool lireParMorceaux(const char* chemin, const std::function<void(std::string_view)>& recevoir) {
+bool lireParMorceaux(const char* chemin, const std::function<void(std::string_view)>& recevoir,
+                     bool jusquAuNul) {
   const Descripteur d{open(chemin, O_RDONLY | O_CLOEXEC)};
   if (d.fd < 0) return false;
   struct stat etat {};
@@ -38,7 +39,7 @@ bool lireParMorceaux(const char* chemin, const std::function<void(std::string_vi
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     const auto lus = static_cast<std::size_t>(n);
-    const void* nul = std::memchr(tampon.get(), '\0', lus);
+    const void* nul = jusquAuNul ? std::memchr(tampon.get(), '\0', lus) : nullptr;
     if (nul != nullptr) {
       recevoir(std::string_view(
           tampon.get(), static_cast<std::size_t>(static_cast<const char*>(nul) - tampon.get())));

@@ -7,9 +7,10 @@
 namespace plagiat {
 
 // Remet à `recevoir`, par morceaux et dans l'ordre, le texte d'un fichier ordinaire ou d'un
-// tube, lu jusqu'à sa fin ou son premier NUL. Faux, sans rien remettre, pour ce qui ne s'ouvre
-// pas ou n'est ni l'un ni l'autre (dossier, périphérique).
-bool lireParMorceaux(const char* chemin, const std::function<void(std::string_view)>& recevoir);
+// tube, lu jusqu'à sa fin ou, si `jusquAuNul`, son premier NUL. Faux, sans rien remettre, pour
+// ce qui ne s'ouvre pas ou n'est ni l'un ni l'autre (dossier, périphérique).
+bool lireParMorceaux(const char* chemin, const std::function<void(std::string_view)>& recevoir,
+                     bool jusquAuNul = true);
 
 // Le texte entier de ce fichier ; "" s'il est invalide.
 std::string lire(const char* chemin);

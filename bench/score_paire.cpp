@@ -1,0 +1,68 @@
+// Le score de classe de deux fichiers, pour le comparer à d'autres mises en œuvre :
+//   score_paire A.c B.c [-v]   écrit "couvA couvB score" ; avec -v, d'abord le flux
+//                              canonique de A, symboles séparés par des espaces, les octets
+//                              lus comme du latin-1.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "classe/canonique.hpp"
+#include "classe/lexique.hpp"
+#include "classe/pavage.hpp"
+#include "lecture.hpp"
+
+using namespace plagiat;
+
+namespace {
+
+std::vector<std::uint32_t> coder(const std::vector<Symbole>& symboles) {
+  std::vector<std::uint32_t> c;
+  for (const Symbole& s : symboles) c.push_back(code(s.texte));
+  return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "usage : score_paire A.c B.c [-v]\n";
+    return 2;
+  }
+  // Tous les octets, NUL compris.
+  std::string ta, tb;
+  lireParMorceaux(
+      argv[1], [&](std::string_view m) { ta.append(m); }, false);
+  lireParMorceaux(
+      argv[2], [&](std::string_view m) { tb.append(m); }, false);
+  const std::vector<Symbole> sa = canoniser(lexer(ta));
+  const std::vector<Symbole> sb = canoniser(lexer(tb));
+  if (argc > 3 && std::string_view(argv[3]) == "-v") {
+    std::string ligne;
+    for (std::size_t k = 0; k < sa.size(); ++k) {
+      if (k > 0) ligne += ' ';
+      // Chaque octet comme le caractère latin-1 qu'il est, écrit en UTF-8.
+      for (const char o : sa[k].texte) {
+        const auto c = static_cast<unsigned char>(o);
+        if (c < 0x80) {
+          ligne += o;
+        } else {
+          ligne += static_cast<char>(0xC0 | (c >> 6));
+          ligne += static_cast<char>(0x80 | (c & 0x3F));
+        }
+      }
+    }
+    std::cout << ligne << "\n";
+  }
+  const std::vector<std::uint32_t> a = coder(sa);
+  const std::vector<std::uint32_t> b = coder(sb);
+  double ca = 0, cb = 0;
+  if (!a.empty() && !b.empty()) {
+    const Pavage p = paver(a, indexer(a), b, indexer(b));
+    ca = static_cast<double>(p.couvertsA) / static_cast<double>(a.size());
+    cb = static_cast<double>(p.couvertsB) / static_cast<double>(b.size());
+  }
+  std::printf("%.3f %.3f %.3f\n", ca, cb, (ca + cb) / 2);
+  return 0;
+}

@@ -60,13 +60,14 @@ std::size_t occurrences(const std::string& texte, const std::string& motif) {
   return n;
 }
 
-// Les blocs de alice/tp.c (lignes 5-13, 16-29, 32-37) ont la même structure que ceux de bob
-// (main.c 5-13 et 15-20, src/tri.c 2-15) ; le plus long pèse le plus.
+// bob recopie alice en deux fichiers (main.c, puis src/tri.c), fonctions déplacées, noms et
+// mise en page changés : leurs flux ont 179 symboles chacun, dont 177 couverts par trois
+// tuiles (89, 50 et 38 symboles). Leurs blocs ont deux à deux la même structure.
 const std::string copieAttendue =
-    "1. 100.0 %  Forte chance de plagiat  alice ~ bob\n"
-    "    tp.c:16-29 ~ src/tri.c:2-15 (1.00)\n"
-    "    tp.c:5-13 ~ main.c:5-13 (1.00)\n"
-    "    tp.c:32-37 ~ main.c:15-20 (1.00)\n";
+    "1. 98.9 %  (blocs 100.0 %)  Forte chance de plagiat  alice ~ bob\n"
+    "    tp.c:12-29 ~ src/tri.c:2-15, 89 jetons\n"
+    "    tp.c:4-12 ~ main.c:5-12, 50 jetons\n"
+    "    tp.c:31-36 ~ main.c:15-19, 38 jetons\n";
 
 }  // namespace
 
@@ -86,7 +87,7 @@ TEST_F(ClasseCli, NiLOrdreDesCheminsNiLeNombreDeFils) {
   EXPECT_EQ(r1.statut, 0);
   EXPECT_EQ(r1.sortie, r2.sortie);
   EXPECT_EQ(lignes(r1.sortie).size(), 7u);
-  EXPECT_NE(r1.sortie.find(",Forte chance de plagiat," + a + "," + classe + "/bob,"),
+  EXPECT_NE(r1.sortie.find(",98.9,100.0,Forte chance de plagiat," + a + "," + classe + "/bob,"),
             std::string::npos);
 }
 
@@ -95,20 +96,24 @@ TEST_F(ClasseCli, SchemaCsv) {
   ASSERT_EQ(r.statut, 0);
   const std::vector<std::string> l = lignes(r.sortie);
   ASSERT_EQ(l.size(), 7u);  // toutes les paires, quel que soit le seuil
-  EXPECT_EQ(l[0], "rang,score,verdict,a,b,couverture_a_b,couverture_b_a,detection,blocs");
+  EXPECT_EQ(l[0],
+            "rang,score,score_blocs,verdict,a,b,couverture_a,couverture_b,couverture_blocs_a_b,"
+            "couverture_blocs_b_a,detection,tuiles");
   double precedent = 101;
   for (std::size_t k = 1; k < l.size(); ++k) {
     const std::vector<std::string> c = champs(l[k]);
-    ASSERT_EQ(c.size(), 9u) << l[k];
+    ASSERT_EQ(c.size(), 12u) << l[k];
     EXPECT_EQ(c[0], std::to_string(k));
     const double score = std::stod(c[1]);
     EXPECT_LE(score, precedent);
-    EXPECT_EQ(score, std::min(std::stod(c[5]), std::stod(c[6])));
+    // Le score est la moyenne des deux couvertures, chacun arrondi au dixième.
+    EXPECT_NEAR(score, (std::stod(c[6]) + std::stod(c[7])) / 2, 0.051);
+    EXPECT_EQ(std::stod(c[2]), std::min(std::stod(c[8]), std::stod(c[9])));
     precedent = score;
   }
-  EXPECT_EQ(champs(l[1])[8],
-            "tp.c:16-29 ~ src/tri.c:2-15 (1.00); tp.c:5-13 ~ main.c:5-13 (1.00); "
-            "tp.c:32-37 ~ main.c:15-20 (1.00)");
+  EXPECT_EQ(champs(l[1])[11],
+            "tp.c:12-29 ~ src/tri.c:2-15, 89 jetons; tp.c:4-12 ~ main.c:5-12, 50 jetons; "
+            "tp.c:31-36 ~ main.c:15-19, 38 jetons");
 }
 
 TEST_F(ClasseCli, SchemaJson) {
@@ -117,14 +122,18 @@ TEST_F(ClasseCli, SchemaJson) {
   EXPECT_EQ(
       r.sortie.rfind("{\"soumissions\":[\"alice\",\"bob\",\"carole\",\"david.c\"],\"paires\":[", 0),
       0u);
-  EXPECT_NE(r.sortie.find(
-                "{\"rang\":1,\"a\":\"alice\",\"b\":\"bob\",\"score\":100,\"couverture_a_b\":100,"
-                "\"couverture_b_a\":100,\"verdict\":\"Forte chance de plagiat\",\"detection\":1,"
-                "\"blocs\":[{\"fichier_a\":\"tp.c\",\"lignes_a\":[16,29],\"fichier_b\":"
-                "\"src/tri.c\",\"lignes_b\":[2,15],\"similitude\":1},"),
+  EXPECT_NE(
+      r.sortie.find("{\"rang\":1,\"a\":\"alice\",\"b\":\"bob\",\"score\":98.9,\"score_blocs\":100,"
+                    "\"couverture_a\":98.9,\"couverture_b\":98.9,\"couverture_blocs_a_b\":100,"
+                    "\"couverture_blocs_b_a\":100,\"verdict\":\"Forte chance de plagiat\","
+                    "\"detection\":1,\"tuiles\":[{\"fichier_a\":\"tp.c\",\"lignes_a\":[12,29],"
+                    "\"fichier_b\":\"src/tri.c\",\"lignes_b\":[2,15],\"jetons\":89},"),
+      std::string::npos);
+  EXPECT_NE(r.sortie.find("\"blocs\":[{\"fichier_a\":\"tp.c\",\"lignes_a\":[16,29],\"fichier_b\":"
+                          "\"src/tri.c\",\"lignes_b\":[2,15],\"similitude\":1},"),
             std::string::npos);
-  for (const char* cle : {"\"rang\":", "\"score\":", "\"couverture_a_b\":", "\"verdict\":",
-                          "\"detection\":", "\"blocs\":["}) {
+  for (const char* cle : {"\"rang\":", "\"score\":", "\"score_blocs\":", "\"couverture_a\":",
+                          "\"verdict\":", "\"detection\":", "\"tuiles\":[", "\"blocs\":["}) {
     EXPECT_EQ(occurrences(r.sortie, cle), 6u) << cle;
   }
   EXPECT_EQ(r.sortie.substr(r.sortie.size() - 4), "\n]}\n");
@@ -134,7 +143,9 @@ TEST_F(ClasseCli, ModeleExclu) {
   // Le code distribué ne compte plus : alice et bob n'ont plus rien à eux.
   const Resultat r = lancer({"--format", "csv", "--modele", classe + "/alice/tp.c", classe});
   ASSERT_EQ(r.statut, 0);
-  EXPECT_NE(r.sortie.find(",alice,bob,0.0,0.0,"), std::string::npos) << r.sortie;
+  EXPECT_NE(r.sortie.find("0.0,0.0,Forte chance de plagiat,alice,bob,0.0,0.0,0.0,0.0,"),
+            std::string::npos)
+      << r.sortie;
 }
 
 TEST_F(ClasseCli, SoumissionsIllisiblesOuVides) {
@@ -210,11 +221,21 @@ TEST_F(ClasseCli, RapportDansLeNavigateur) {
             0);
   const std::string dom = contenu(chemin("dom.html"));
   EXPECT_EQ(occurrences(dom, "<tr class=\"paire"), 1u);
-  EXPECT_NE(dom.find("<h2>Paire 1 : alice ~ bob (100 %)</h2>"), std::string::npos);
-  // Chaque ligne des trois paires de blocs, des deux côtés : 9 + 14 + 6 lignes par côté.
-  EXPECT_EQ(occurrences(dom, "class=\"ligne apparie\""), 58u);
-  EXPECT_EQ(occurrences(dom, "data-appariement=\"0\""), 28u);
-  EXPECT_EQ(occurrences(dom, " class=\"apparie\""), 3u);  // les cases de la matrice
+  EXPECT_NE(dom.find("<h2>Paire 1 : alice ~ bob (98.9 %, blocs 100 %)</h2>"), std::string::npos);
+  // Les lignes des trois tuiles, de chaque côté : tp.c 12-29, 4-11 (la 12 est à la première)
+  // et 31-36 ; src/tri.c 2-15, main.c 5-12 et 15-19.
+  EXPECT_EQ(occurrences(dom, "class=\"ligne apparie\""), 18u + 8 + 6 + 14 + 8 + 5);
+  EXPECT_EQ(occurrences(dom, "data-appariement=\"0\""), 18u + 14);
+  EXPECT_EQ(occurrences(dom, "class=\"tranche\""), 20u);  // la répartition des scores
+
+  // La seconde vue : les trois paires de blocs, 9 + 14 + 6 lignes de chaque côté.
+  ASSERT_EQ(std::system((chromium + "--dump-dom 'file://" + page + "#paire-1-blocs' >'" +
+                         chemin("dom.html") + "' 2>/dev/null")
+                            .c_str()),
+            0);
+  const std::string blocs = contenu(chemin("dom.html"));
+  EXPECT_EQ(occurrences(blocs, "class=\"ligne apparie\""), 58u);
+  EXPECT_EQ(occurrences(blocs, " class=\"apparie\""), 3u);  // les cases de la matrice
 
   const std::string artefacts = PLAGIAT_ARTEFACTS;
   std::system(("mkdir -p '" + artefacts + "'").c_str());

@@ -35,12 +35,12 @@ const std::string principal = "int main(void) {\n  return 0;\n}\n";
 
 }  // namespace
 
-TEST(Score, CouvertureDansLesDeuxSens) {
+TEST(ScoreBlocs, CouvertureDansLesDeuxSens) {
   // A : un bloc de 10 que B reproduit, un bloc de 30 que B ne reproduit qu'à moitié.
   // B : un seul bloc, que A reproduit tout entier.
   const std::vector<Bloc> a = blocs({10, 30});
   const std::vector<Bloc> b = blocs({10});
-  const Score s = scorer(matrice(2, 1, {1.0f, 0.5f}), a, b);
+  const ScoreBlocs s = scorerBlocs(matrice(2, 1, {1.0f, 0.5f}), a, b);
   EXPECT_DOUBLE_EQ(s.couvertureAB, (10 * 1.0 + 30 * 0.5) / 40);
   EXPECT_DOUBLE_EQ(s.couvertureBA, 1.0);
   EXPECT_DOUBLE_EQ(s.score, s.couvertureAB);
@@ -52,34 +52,34 @@ TEST(Score, CouvertureDansLesDeuxSens) {
   EXPECT_EQ(s.appariements[1].blocB, 0u);
 }
 
-TEST(Score, LeMeilleurBlocDeLAutre) {
+TEST(ScoreBlocs, LeMeilleurBlocDeLAutre) {
   const std::vector<Bloc> a = blocs({4});
   const std::vector<Bloc> b = blocs({4, 4, 4});
-  const Score s = scorer(matrice(1, 3, {0.25f, 0.75f, 0.5f}), a, b);
+  const ScoreBlocs s = scorerBlocs(matrice(1, 3, {0.25f, 0.75f, 0.5f}), a, b);
   EXPECT_DOUBLE_EQ(s.couvertureAB, 0.75);
   EXPECT_DOUBLE_EQ(s.couvertureBA, 0.5);
   ASSERT_FALSE(s.appariements.empty());
   EXPECT_EQ(s.appariements[0].blocB, 1u);  // le terme de B → A le plus lourd
 }
 
-TEST(Score, BlocsQuiNeComptentPas) {
+TEST(ScoreBlocs, BlocsQuiNeComptentPas) {
   // Le bloc repris du modèle ne compte ni comme bloc à couvrir, ni comme bloc qui couvre.
   const std::vector<Bloc> a = blocs({10, 10}, {false, true});
   const std::vector<Bloc> b = blocs({10, 10}, {true, false});
-  const Score s = scorer(matrice(2, 2, {1.0f, 0.0f, 0.5f, 1.0f}), a, b);
+  const ScoreBlocs s = scorerBlocs(matrice(2, 2, {1.0f, 0.0f, 0.5f, 1.0f}), a, b);
   EXPECT_DOUBLE_EQ(s.couvertureAB, 0.5);
   EXPECT_DOUBLE_EQ(s.couvertureBA, 0.5);
 }
 
-TEST(Score, SoumissionSansBloc) {
+TEST(ScoreBlocs, SoumissionSansBloc) {
   const std::vector<Bloc> a;
   const std::vector<Bloc> b = blocs({6});
-  const Score s = scorer(matrice(0, 1, {}), a, b);
+  const ScoreBlocs s = scorerBlocs(matrice(0, 1, {}), a, b);
   EXPECT_EQ(s.couvertureAB, 0);
   EXPECT_EQ(s.couvertureBA, 0);
   EXPECT_EQ(s.score, 0);
   EXPECT_TRUE(s.appariements.empty());
-  const Score tousExclus = scorer(matrice(1, 1, {1.0f}), blocs({6}, {false}), b);
+  const ScoreBlocs tousExclus = scorerBlocs(matrice(1, 1, {1.0f}), blocs({6}, {false}), b);
   EXPECT_EQ(tousExclus.score, 0);
 }
 
@@ -119,8 +119,9 @@ TEST(Classe, ResultatIndependantDesFils) {
   const auto resume = [&](unsigned fils) {
     std::vector<Paire> paires = comparerClasse(classe, fils, [](std::size_t, std::size_t) {});
     classer(paires, classe);
-    std::vector<std::tuple<std::size_t, std::size_t, double, float>> r;
-    for (const Paire& p : paires) r.emplace_back(p.a, p.b, p.score.score, p.detection);
+    std::vector<std::tuple<std::size_t, std::size_t, double, double, float>> r;
+    for (const Paire& p : paires)
+      r.emplace_back(p.a, p.b, p.flux.score, p.blocs.score, p.detection);
     return r;
   };
   const auto seul = resume(1);

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <thread>
 
+#include "canonique.hpp"
 #include "detection.hpp"
+#include "lexique.hpp"
 
 namespace plagiat {
 
@@ -62,23 +64,48 @@ Soumission preparer(std::string nom, std::vector<std::pair<std::string, std::str
   Soumission s;
   s.nom = std::move(nom);
   for (auto& [nomFichier, texte] : fichiers) {
-    SqueletteSitue situe = squeletteSitue(texte);
+    const std::string_view avantNul(texte.data(), std::min(texte.find('\0'), texte.size()));
+    SqueletteSitue situe = squeletteSitue(avantNul);
     s.fichiers.push_back(
         {std::move(nomFichier), std::move(texte), tableau(std::move(situe.jetons))});
-    ajouterBlocs(s, s.fichiers.size() - 1, situe.lignes);
+    const std::size_t f = s.fichiers.size() - 1;
+    ajouterBlocs(s, f, situe.lignes);
+    for (const Symbole& x : canoniser(lexer(s.fichiers[f].texte))) {
+      s.flux.push_back(code(x.texte));
+      s.origines.push_back({f, x.ligne});
+    }
   }
+  s.graines = indexer(s.flux);
   return s;
 }
 
 void exclureModele(Soumission& s, std::span<const Bloc> modele) {
+  bool exclus = false;
   for (Bloc& b : s.blocs) {
     for (const Bloc& m : modele) {
       if (static_cast<double>(compare(b.ligne, m.ligne)) >= 0.85) {
         b.compte = false;
+        exclus = true;
         break;
       }
     }
   }
+  if (!exclus) return;
+  // Le flux perd aussi les symboles des lignes de ces blocs.
+  const auto dansUnBlocExclu = [&](const Origine& o) {
+    return std::any_of(s.blocs.begin(), s.blocs.end(), [&](const Bloc& b) {
+      return !b.compte && b.fichier == o.fichier && o.ligne >= b.premiere && o.ligne <= b.derniere;
+    });
+  };
+  std::size_t garde = 0;
+  for (std::size_t k = 0; k < s.flux.size(); ++k) {
+    if (dansUnBlocExclu(s.origines[k])) continue;
+    s.flux[garde] = s.flux[k];
+    s.origines[garde++] = s.origines[k];
+  }
+  s.flux.resize(garde);
+  s.origines.resize(garde);
+  s.graines = indexer(s.flux);
 }
 
 Matrice similitudes(std::span<const Bloc> a, std::span<const Bloc> b) {
@@ -90,7 +117,7 @@ Matrice similitudes(std::span<const Bloc> a, std::span<const Bloc> b) {
   return m;
 }
 
-CumulScore::CumulScore(std::span<const Bloc> a, std::span<const Bloc> b)
+CumulBlocs::CumulBlocs(std::span<const Bloc> a, std::span<const Bloc> b)
     : a(a),
       b(b),
       meilleurA(a.size(), 0),
@@ -98,7 +125,7 @@ CumulScore::CumulScore(std::span<const Bloc> a, std::span<const Bloc> b)
       avecA(a.size(), 0),
       avecB(b.size(), 0) {}
 
-void CumulScore::ajouter(std::size_t i, std::size_t j, float s) {
+void CumulBlocs::ajouter(std::size_t i, std::size_t j, float s) {
   if (!a[i].compte || !b[j].compte) return;
   // À égalité, le premier bloc rencontré reste le meilleur.
   if (s > meilleurA[i]) {
@@ -111,10 +138,10 @@ void CumulScore::ajouter(std::size_t i, std::size_t j, float s) {
   }
 }
 
-Score CumulScore::conclure() const {
+ScoreBlocs CumulBlocs::conclure() const {
   Couverture ab = couvrir(a, meilleurA, avecA, true);
   Couverture ba = couvrir(b, meilleurB, avecB, false);
-  Score s;
+  ScoreBlocs s;
   s.couvertureAB = ab.valeur;
   s.couvertureBA = ba.valeur;
   s.score = std::min(ab.valeur, ba.valeur);
@@ -126,20 +153,64 @@ Score CumulScore::conclure() const {
   return s;
 }
 
-Score scorer(const Matrice& m, std::span<const Bloc> a, std::span<const Bloc> b) {
-  CumulScore cumul(a, b);
+ScoreBlocs scorerBlocs(const Matrice& m, std::span<const Bloc> a, std::span<const Bloc> b) {
+  CumulBlocs cumul(a, b);
   for (std::size_t i = 0; i < m.lignes; ++i) {
     for (std::size_t j = 0; j < m.colonnes; ++j) cumul.ajouter(i, j, m(i, j));
   }
   return cumul.conclure();
 }
 
+ScoreFlux scorerFlux(const Soumission& a, const Soumission& b) {
+  ScoreFlux s;
+  if (a.flux.empty() || b.flux.empty()) return s;
+  Pavage p = paver(a.flux, a.graines, b.flux, b.graines);
+  s.couvertureA = static_cast<double>(p.couvertsA) / static_cast<double>(a.flux.size());
+  s.couvertureB = static_cast<double>(p.couvertsB) / static_cast<double>(b.flux.size());
+  s.score = (s.couvertureA + s.couvertureB) / 2;
+  std::stable_sort(p.tuiles.begin(), p.tuiles.end(),
+                   [](const Tuile& x, const Tuile& y) { return x.longueur > y.longueur; });
+  if (p.tuiles.size() > tuilesGardees) p.tuiles.resize(tuilesGardees);
+  s.tuiles = std::move(p.tuiles);
+  return s;
+}
+
+std::vector<bool> pairesQuiPartagent(const std::vector<Soumission>& classe) {
+  const std::size_t n = classe.size();
+  std::vector<bool> partagent(n * n, false);
+  // Chaque empreinte avec les soumissions où elle paraît, rangées par empreinte.
+  std::vector<std::pair<std::uint64_t, std::size_t>> occurrences;
+  for (std::size_t k = 0; k < n; ++k) {
+    for (const auto& [empreinte, positions] : classe[k].graines.parEmpreinte) {
+      occurrences.emplace_back(empreinte, k);
+    }
+  }
+  std::sort(occurrences.begin(), occurrences.end());
+  std::size_t restantes = n * (n - 1) / 2;
+  for (std::size_t debut = 0; debut < occurrences.size() && restantes > 0;) {
+    std::size_t fin = debut;
+    while (fin < occurrences.size() && occurrences[fin].first == occurrences[debut].first) ++fin;
+    for (std::size_t x = debut; x < fin; ++x) {
+      for (std::size_t y = x + 1; y < fin; ++y) {
+        const std::size_t case_ = occurrences[x].second * n + occurrences[y].second;
+        if (!partagent[case_]) {
+          partagent[case_] = true;
+          --restantes;
+        }
+      }
+    }
+    debut = fin;
+  }
+  return partagent;
+}
+
 std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigned fils,
                                   const std::function<void(std::size_t, std::size_t)>& avancement) {
   std::vector<Paire> paires;
   for (std::size_t a = 0; a < classe.size(); ++a) {
-    for (std::size_t b = a + 1; b < classe.size(); ++b) paires.push_back({a, b, {}, 0});
+    for (std::size_t b = a + 1; b < classe.size(); ++b) paires.push_back({a, b, {}, {}, 0});
   }
+  const std::vector<bool> partagent = pairesQuiPartagent(classe);
   // Chaque fil prend la paire suivante ; chaque résultat a sa place, fixée d'avance.
   std::atomic<std::size_t> suivante{0};
   std::atomic<std::size_t> faites{0};
@@ -149,7 +220,7 @@ std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigne
       const Soumission& a = classe[p.a];
       const Soumission& b = classe[p.b];
       // La matrice n'est pas gardée : deux gros fichiers en feraient des centaines de Mo.
-      CumulScore score(a.blocs, b.blocs);
+      CumulBlocs score(a.blocs, b.blocs);
       CumulDetection detection;
       for (std::size_t i = 0; i < a.blocs.size(); ++i) {
         for (std::size_t j = 0; j < b.blocs.size(); ++j) {
@@ -158,7 +229,8 @@ std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigne
           cumuler(detection, s);
         }
       }
-      p.score = score.conclure();
+      p.blocs = score.conclure();
+      if (partagent[p.a * classe.size() + p.b]) p.flux = scorerFlux(a, b);
       p.detection =
           scoreDeDetection(detection, static_cast<std::int64_t>(a.blocs.size() * b.blocs.size()));
       faites.fetch_add(1, std::memory_order_relaxed);
@@ -182,7 +254,7 @@ std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigne
 
 void classer(std::vector<Paire>& paires, const std::vector<Soumission>& classe) {
   std::stable_sort(paires.begin(), paires.end(), [&](const Paire& x, const Paire& y) {
-    if (x.score.score != y.score.score) return x.score.score > y.score.score;
+    if (x.flux.score != y.flux.score) return x.flux.score > y.flux.score;
     const auto cle = [&](const Paire& p) { return std::tie(classe[p.a].nom, classe[p.b].nom); };
     return cle(x) < cle(y);
   });

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis.hpp"
+#include "pavage.hpp"
 
 namespace plagiat {
 
@@ -31,18 +32,30 @@ struct Bloc {
   bool compte = true;
 };
 
-// Une soumission : ses fichiers dans l'ordre de leurs chemins, et leurs blocs bout à bout.
+// D'où vient un symbole du flux d'une soumission : son fichier et sa ligne.
+struct Origine {
+  std::size_t fichier = 0;
+  std::uint64_t ligne = 0;
+};
+
+// Une soumission : ses fichiers dans l'ordre de leurs chemins, leurs blocs bout à bout, et
+// leurs flux canoniques bout à bout (codés, avec l'origine de chaque symbole et l'index de
+// leurs k-grammes).
 struct Soumission {
   std::string nom;
   std::vector<Fichier> fichiers;
   std::vector<Bloc> blocs;
+  std::vector<std::uint32_t> flux;
+  std::vector<Origine> origines;
+  IndexDesGraines graines;
 };
 
-// La soumission de ces fichiers (nom, texte), dans l'ordre donné.
+// La soumission de ces fichiers (nom, texte), dans l'ordre donné. Les blocs, comme dans
+// plagiat, ne voient un texte que jusqu'à son premier NUL ; le flux voit tous ses octets.
 Soumission preparer(std::string nom, std::vector<std::pair<std::string, std::string>> fichiers);
 
-// Écarte du score les blocs de `s` dont la meilleure similitude avec un bloc du modèle
-// atteint 0,85.
+// Écarte des scores les blocs de `s` dont la meilleure similitude avec un bloc du modèle
+// atteint 0,85, et de son flux les symboles des lignes de ces blocs.
 void exclureModele(Soumission& s, std::span<const Bloc> modele);
 
 // Les similitudes de chaque bloc de a (ligne) avec chaque bloc de b (colonne).
@@ -63,44 +76,61 @@ struct Appariement {
   double poids = 0;
 };
 
-// Score d'une paire de soumissions, de 0 à 1 : la plus petite des deux couvertures.
+// ScoreBlocs d'une paire de soumissions, de 0 à 1 : la plus petite des deux couvertures.
 // couverture(A → B) = Σ L(x) · max_y similitude(x, y) / Σ L(x), sur les blocs qui comptent.
 // Les appariements sont les termes de la couverture retenue, du plus lourd au plus léger.
-struct Score {
+struct ScoreBlocs {
   double score = 0;
   double couvertureAB = 0;
   double couvertureBA = 0;
   std::vector<Appariement> appariements;
 };
 constexpr std::size_t appariementsGardes = 8;
-Score scorer(const Matrice& m, std::span<const Bloc> a, std::span<const Bloc> b);
+ScoreBlocs scorerBlocs(const Matrice& m, std::span<const Bloc> a, std::span<const Bloc> b);
 
 // Le même score, similitude par similitude, sans garder la matrice : la meilleure similitude
 // de chaque bloc et le bloc qui la donne.
-struct CumulScore {
-  CumulScore(std::span<const Bloc> a, std::span<const Bloc> b);
+struct CumulBlocs {
+  CumulBlocs(std::span<const Bloc> a, std::span<const Bloc> b);
   void ajouter(std::size_t i, std::size_t j, float similitude);
-  Score conclure() const;
+  ScoreBlocs conclure() const;
 
   std::span<const Bloc> a, b;
   std::vector<float> meilleurA, meilleurB;
   std::vector<std::size_t> avecA, avecB;
 };
 
+// Score de classement d'une paire de soumissions, de 0 à 1 : la moyenne des parts de chaque
+// flux que couvrent les tuiles de leur pavage, a étant la première par le nom. Les tuiles
+// gardées sont les plus longues.
+struct ScoreFlux {
+  double score = 0;
+  double couvertureA = 0;
+  double couvertureB = 0;
+  std::vector<Tuile> tuiles;
+};
+constexpr std::size_t tuilesGardees = 8;
+ScoreFlux scorerFlux(const Soumission& a, const Soumission& b);
+
 // Une paire de la classe : a < b, indices des soumissions, rangées par nom.
 struct Paire {
   std::size_t a = 0;
   std::size_t b = 0;
-  Score score;
+  ScoreFlux flux;       // le score qui classe les paires
+  ScoreBlocs blocs;     // la couverture des blocs
   float detection = 0;  // le score de détection de plagiat sur leurs tables mises en commun
 };
+
+// Pour chaque paire a < b, si les deux flux ont un k-gramme en commun (à l'empreinte près) :
+// les autres ne peuvent avoir aucune tuile. Rangé ligne par ligne, a * n + b.
+std::vector<bool> pairesQuiPartagent(const std::vector<Soumission>& classe);
 
 // Toutes les paires, sur `fils` fils d'exécution, dans un ordre qui n'en dépend pas.
 // `avancement(faites, total)` est appelé de temps en temps depuis le fil appelant.
 std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigned fils,
                                   const std::function<void(std::size_t, std::size_t)>& avancement);
 
-// Du plus haut score au plus bas ; à score égal, dans l'ordre des noms.
+// Du plus haut score de classement au plus bas ; à score égal, dans l'ordre des noms.
 void classer(std::vector<Paire>& paires, const std::vector<Soumission>& classe);
 
 }  // namespace plagiat

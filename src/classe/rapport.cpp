@@ -1,5 +1,7 @@
 #include "rapport.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -23,12 +25,6 @@ std::string pourcent(double score) {
   return tampon;
 }
 
-std::string deuxDecimales(float s) {
-  char tampon[32];
-  std::snprintf(tampon, sizeof tampon, "%.2f", static_cast<double>(s));
-  return tampon;
-}
-
 // Le verdict de plagiat, sans les sauts de ligne qui l'entourent à l'écran.
 std::string_view texteVerdict(float detection) {
   std::string_view v = verdict(detection);
@@ -36,15 +32,59 @@ std::string_view texteVerdict(float detection) {
   return v.substr(0, v.find('\n'));
 }
 
-// "main.c:12-40 ~ tp.c:7-35 (0.93)"
-std::string preuve(const Rapport& r, const Paire& p, const Appariement& m) {
-  const auto cote = [&](std::size_t soumission, std::size_t bloc) {
+// Où se trouve une tuile dans une soumission : le fichier qui en tient le plus de symboles
+// (une tuile peut passer d'un fichier au suivant), et la première et la dernière ligne de ses
+// symboles dans ce fichier.
+struct Etendue {
+  std::size_t fichier = 0;
+  std::uint64_t premiere = 0;
+  std::uint64_t derniere = 0;
+};
+
+Etendue etendue(const Soumission& s, std::size_t debut, std::size_t longueur) {
+  const std::span<const Origine> o(s.origines.data() + debut, longueur);
+  std::size_t fichier = o.front().fichier;
+  std::size_t meilleur = 0;
+  for (std::size_t k = 0; k < o.size();) {
+    std::size_t fin = k;
+    while (fin < o.size() && o[fin].fichier == o[k].fichier) ++fin;
+    if (fin - k > meilleur) {
+      meilleur = fin - k;
+      fichier = o[k].fichier;
+    }
+    k = fin;
+  }
+  Etendue e{fichier, UINT64_MAX, 0};
+  for (const Origine& x : o) {
+    if (x.fichier != fichier) continue;
+    e.premiere = std::min(e.premiere, x.ligne);
+    e.derniere = std::max(e.derniere, x.ligne);
+  }
+  return e;
+}
+
+// "main.c:12-40 ~ tp.c:7-35, 57 jetons"
+std::string preuve(const Rapport& r, const Paire& p, const Tuile& t) {
+  const auto cote = [&](std::size_t soumission, std::size_t debut) {
     const Soumission& s = r.classe[soumission];
-    const Bloc& b = s.blocs[bloc];
-    return s.fichiers[b.fichier].nom + ":" + std::to_string(b.premiere) + "-" +
-           std::to_string(b.derniere);
+    const Etendue e = etendue(s, debut, t.longueur);
+    return s.fichiers[e.fichier].nom + ":" + std::to_string(e.premiere) + "-" +
+           std::to_string(e.derniere);
   };
-  return cote(p.a, m.blocA) + " ~ " + cote(p.b, m.blocB) + " (" + deuxDecimales(m.similitude) + ")";
+  return cote(p.a, t.debutA) + " ~ " + cote(p.b, t.debutB) + ", " + std::to_string(t.longueur) +
+         " jetons";
+}
+
+void ajouterTuileJson(std::string& j, const Rapport& r, const Paire& p, const Tuile& t) {
+  const Etendue a = etendue(r.classe[p.a], t.debutA, t.longueur);
+  const Etendue b = etendue(r.classe[p.b], t.debutB, t.longueur);
+  j += "{\"fichier_a\":";
+  ajouterChaineJson(j, r.classe[p.a].fichiers[a.fichier].nom);
+  ajouter(j, ",\"lignes_a\":[", std::to_string(a.premiere), ",", std::to_string(a.derniere),
+          "],\"fichier_b\":");
+  ajouterChaineJson(j, r.classe[p.b].fichiers[b.fichier].nom);
+  ajouter(j, ",\"lignes_b\":[", std::to_string(b.premiere), ",", std::to_string(b.derniere),
+          "],\"jetons\":", std::to_string(t.longueur), "}");
 }
 
 constexpr std::size_t preuvesMontrees = 3;
@@ -216,7 +256,7 @@ void ajouterChaineJson(std::string& sortie, std::string_view s) {
 std::span<const Paire> pairesRetenues(const Rapport& r) {
   if (r.tout) return r.paires;
   std::size_t n = 0;
-  while (n < r.paires.size() && r.paires[n].score.score >= r.seuil) ++n;
+  while (n < r.paires.size() && r.paires[n].flux.score >= r.seuil) ++n;
   return r.paires.first(n);
 }
 
@@ -225,11 +265,11 @@ void ecrireTexte(const Rapport& r, std::ostream& sortie) {
   std::string t = resume(r) + "\n";
   for (std::size_t k = 0; k < retenues.size(); ++k) {
     const Paire& p = retenues[k];
-    ajouter(t, "\n", std::to_string(k + 1), ". ", pourcent(p.score.score), " %  ",
-            std::string(texteVerdict(p.detection)), "  ", r.classe[p.a].nom, " ~ ",
-            r.classe[p.b].nom, "\n");
-    for (std::size_t m = 0; m < p.score.appariements.size() && m < preuvesMontrees; ++m) {
-      t += "    " + preuve(r, p, p.score.appariements[m]) + "\n";
+    ajouter(t, "\n", std::to_string(k + 1), ". ", pourcent(p.flux.score), " %  (blocs ",
+            pourcent(p.blocs.score), " %)  ", std::string(texteVerdict(p.detection)), "  ",
+            r.classe[p.a].nom, " ~ ", r.classe[p.b].nom, "\n");
+    for (std::size_t m = 0; m < p.flux.tuiles.size() && m < preuvesMontrees; ++m) {
+      t += "    " + preuve(r, p, p.flux.tuiles[m]) + "\n";
     }
     if (t.size() > (1 << 16)) {
       sortie << t;
@@ -240,19 +280,22 @@ void ecrireTexte(const Rapport& r, std::ostream& sortie) {
 }
 
 void ecrireCsv(const Rapport& r, std::ostream& sortie) {
-  std::string t = "rang,score,verdict,a,b,couverture_a_b,couverture_b_a,detection,blocs\n";
+  std::string t =
+      "rang,score,score_blocs,verdict,a,b,couverture_a,couverture_b,couverture_blocs_a_b,"
+      "couverture_blocs_b_a,detection,tuiles\n";
   for (std::size_t k = 0; k < r.paires.size(); ++k) {
     const Paire& p = r.paires[k];
     std::string preuves;
-    for (std::size_t m = 0; m < p.score.appariements.size() && m < preuvesMontrees; ++m) {
+    for (std::size_t m = 0; m < p.flux.tuiles.size() && m < preuvesMontrees; ++m) {
       if (m > 0) preuves += "; ";
-      preuves += preuve(r, p, p.score.appariements[m]);
+      preuves += preuve(r, p, p.flux.tuiles[m]);
     }
-    t += std::to_string(k + 1) + "," + pourcent(p.score.score) + "," +
-         std::string(texteVerdict(p.detection)) + "," + champCsv(r.classe[p.a].nom) + "," +
-         champCsv(r.classe[p.b].nom) + "," + pourcent(p.score.couvertureAB) + "," +
-         pourcent(p.score.couvertureBA) + "," + nombreJson(p.detection) + "," + champCsv(preuves) +
-         "\n";
+    ajouter(t, std::to_string(k + 1), ",", pourcent(p.flux.score), ",", pourcent(p.blocs.score),
+            ",", std::string(texteVerdict(p.detection)), ",", champCsv(r.classe[p.a].nom), ",",
+            champCsv(r.classe[p.b].nom), ",", pourcent(p.flux.couvertureA), ",",
+            pourcent(p.flux.couvertureB), ",", pourcent(p.blocs.couvertureAB), ",",
+            pourcent(p.blocs.couvertureBA), ",", nombreJson(p.detection), ",", champCsv(preuves),
+            "\n");
     if (t.size() > (1 << 16)) {
       sortie << t;
       t.clear();
@@ -275,13 +318,21 @@ void ecrireJson(const Rapport& r, std::ostream& sortie) {
     ajouterChaineJson(j, r.classe[p.a].nom);
     j += ",\"b\":";
     ajouterChaineJson(j, r.classe[p.b].nom);
-    j += ",\"score\":" + pourcentJson(p.score.score) +
-         ",\"couverture_a_b\":" + pourcentJson(p.score.couvertureAB) +
-         ",\"couverture_b_a\":" + pourcentJson(p.score.couvertureBA) + ",\"verdict\":";
+    ajouter(j, ",\"score\":", pourcentJson(p.flux.score),
+            ",\"score_blocs\":", pourcentJson(p.blocs.score),
+            ",\"couverture_a\":", pourcentJson(p.flux.couvertureA),
+            ",\"couverture_b\":", pourcentJson(p.flux.couvertureB),
+            ",\"couverture_blocs_a_b\":", pourcentJson(p.blocs.couvertureAB),
+            ",\"couverture_blocs_b_a\":", pourcentJson(p.blocs.couvertureBA), ",\"verdict\":");
     ajouterChaineJson(j, texteVerdict(p.detection));
-    j += ",\"detection\":" + nombreJson(p.detection) + ",\"blocs\":[";
-    for (std::size_t m = 0; m < p.score.appariements.size() && m < preuvesMontrees; ++m) {
-      const Appariement& a = p.score.appariements[m];
+    ajouter(j, ",\"detection\":", nombreJson(p.detection), ",\"tuiles\":[");
+    for (std::size_t m = 0; m < p.flux.tuiles.size() && m < preuvesMontrees; ++m) {
+      if (m > 0) j += ',';
+      ajouterTuileJson(j, r, p, p.flux.tuiles[m]);
+    }
+    j += "],\"blocs\":[";
+    for (std::size_t m = 0; m < p.blocs.appariements.size() && m < preuvesMontrees; ++m) {
+      const Appariement& a = p.blocs.appariements[m];
       const Bloc& x = r.classe[p.a].blocs[a.blocA];
       const Bloc& y = r.classe[p.b].blocs[a.blocB];
       if (m > 0) j += ',';
@@ -322,6 +373,12 @@ pre .ligne { display: block; white-space: pre; }
 pre .ligne::before { content: attr(data-n); display: inline-block; width: 4em; color: #999; }
 .matrice td { width: 1.6em; height: 1.6em; font-size: 0.65em; text-align: center; }
 .matrice td.apparie { outline: 2px solid #000; }
+.vues a { margin-right: 1em; }
+.vues a.choisie { font-weight: bold; }
+.histogramme { display: flex; align-items: flex-end; gap: 2px; height: 120px; border-bottom: 1px solid #999; }
+.histogramme div { width: 24px; background: #c66; }
+.graduations { display: flex; gap: 2px; font-size: 0.7em; color: #666; }
+.graduations span { width: 24px; text-align: center; }
 )";
 
 constexpr std::string_view scriptDeLaPage = R"(
@@ -334,13 +391,14 @@ function element(nom, attributs, texte) {
   return e;
 }
 function chaleur(v) { return 'hsl(0, 80%, ' + (100 - 50 * v) + '%)'; }
-function cote(s, apparies, indice) {
+// Les sources d'une soumission, les lignes de chaque étendue [fichier, première, dernière]
+// sur la couleur de son rang.
+function cote(s, etendues) {
   const div = element('div');
   div.appendChild(element('h3', {}, s.nom));
   const couleurDeLigne = s.fichiers.map(() => new Map());
-  apparies.forEach((m, k) => {
-    const b = s.blocs[m[indice]];
-    for (let n = b[1]; n <= b[2]; ++n) couleurDeLigne[b[0]].set(n, k);
+  etendues.forEach((e, k) => {
+    for (let n = e[1]; n <= e[2]; ++n) if (!couleurDeLigne[e[0]].has(n)) couleurDeLigne[e[0]].set(n, k);
   });
   s.fichiers.forEach((f, i) => {
     div.appendChild(element('h4', {}, f.nom));
@@ -359,7 +417,35 @@ function cote(s, apparies, indice) {
   });
   return div;
 }
-function montrer(rang) {
+function coteACote(a, b, etenduesA, etenduesB) {
+  const cotes = element('div', {class: 'cote-a-cote'});
+  cotes.appendChild(cote(a, etenduesA));
+  cotes.appendChild(cote(b, etenduesB));
+  return cotes;
+}
+function matrice(p, a, b) {
+  const div = element('div');
+  div.appendChild(element('h3', {}, 'Similitudes des blocs (lignes : ' + a.nom + ', colonnes : ' + b.nom + ')'));
+  if (!p.matrice) {
+    div.appendChild(element('p', {}, 'Trop de blocs pour montrer leur matrice.'));
+    return div;
+  }
+  const table = element('table', {class: 'matrice'});
+  p.matrice.forEach((rangee, i) => {
+    const tr = element('tr');
+    rangee.forEach((v, j) => {
+      const td = element('td', {title: 'bloc ' + (i + 1) + ' ~ bloc ' + (j + 1) + ' : ' + v}, v.toFixed(1));
+      td.style.background = chaleur(v);
+      const k = p.apparies.findIndex(m => m[0] === i && m[1] === j);
+      if (k >= 0) { td.classList.add('apparie'); td.style.background = couleurs[k % couleurs.length]; }
+      tr.appendChild(td);
+    });
+    table.appendChild(tr);
+  });
+  div.appendChild(table);
+  return div;
+}
+function montrer(rang, vue) {
   const p = donnees.paires[rang - 1];
   const detail = document.getElementById('detail');
   detail.replaceChildren();
@@ -374,29 +460,21 @@ function montrer(rang) {
     ligne.scrollIntoView({block: 'nearest'});
   }
   const a = donnees.soumissions[p.a], b = donnees.soumissions[p.b];
-  detail.appendChild(element('h2', {}, 'Paire ' + rang + ' : ' + a.nom + ' ~ ' + b.nom + ' (' + p.score + ' %)'));
-  const cotes = element('div', {class: 'cote-a-cote'});
-  cotes.appendChild(cote(a, p.apparies, 0));
-  cotes.appendChild(cote(b, p.apparies, 1));
-  detail.appendChild(cotes);
-  detail.appendChild(element('h3', {}, 'Similitudes des blocs (lignes : ' + a.nom + ', colonnes : ' + b.nom + ')'));
-  if (!p.matrice) {
-    detail.appendChild(element('p', {}, 'Trop de blocs pour montrer leur matrice.'));
-    return;
-  }
-  const table = element('table', {class: 'matrice'});
-  p.matrice.forEach((rangee, i) => {
-    const tr = element('tr');
-    rangee.forEach((v, j) => {
-      const td = element('td', {title: 'bloc ' + (i + 1) + ' ~ bloc ' + (j + 1) + ' : ' + v}, v.toFixed(1));
-      td.style.background = chaleur(v);
-      const k = p.apparies.findIndex(m => m[0] === i && m[1] === j);
-      if (k >= 0) { td.classList.add('apparie'); td.style.background = couleurs[k % couleurs.length]; }
-      tr.appendChild(td);
-    });
-    table.appendChild(tr);
+  detail.appendChild(element('h2', {}, 'Paire ' + rang + ' : ' + a.nom + ' ~ ' + b.nom + ' (' + p.score + ' %, blocs ' + p.score_blocs + ' %)'));
+  const choix = element('p', {class: 'vues'});
+  [['tuiles', 'Suites communes'], ['blocs', 'Blocs appariés']].forEach(([nom, titre]) => {
+    const bouton = element('a', {href: '#paire-' + rang + (nom === 'blocs' ? '-blocs' : ''), class: nom === vue ? 'vue choisie' : 'vue'}, titre);
+    choix.appendChild(bouton);
   });
-  detail.appendChild(table);
+  detail.appendChild(choix);
+  if (vue === 'blocs') {
+    const bloc = (s, k) => s.blocs[k];
+    detail.appendChild(coteACote(a, b, p.apparies.map(m => bloc(a, m[0])), p.apparies.map(m => bloc(b, m[1]))));
+    detail.appendChild(matrice(p, a, b));
+  } else {
+    detail.appendChild(element('p', {}, p.tuiles.length ? 'Les plus longues suites communes, chacune de sa couleur des deux côtés.' : 'Aucune suite commune assez longue.'));
+    detail.appendChild(coteACote(a, b, p.tuiles.map(t => t.slice(0, 3)), p.tuiles.map(t => t.slice(3, 6))));
+  }
 }
 function dessinerCarte() {
   const n = donnees.noms.length, carte = document.getElementById('carte');
@@ -427,8 +505,8 @@ function dessinerCarte() {
 }
 document.querySelectorAll('tr.paire').forEach(t => t.onclick = () => { location.hash = 'paire-' + t.dataset.rang; });
 function selonAdresse() {
-  const m = /^#paire-(\d+)$/.exec(location.hash);
-  montrer(m ? Number(m[1]) : (donnees.paires.length ? 1 : 0));
+  const m = /^#paire-(\d+)(-blocs)?$/.exec(location.hash);
+  montrer(m ? Number(m[1]) : (donnees.paires.length ? 1 : 0), m && m[2] ? 'blocs' : 'tuiles');
 }
 window.onhashchange = () => {
   selonAdresse();
@@ -440,6 +518,39 @@ selonAdresse();
 
 }  // namespace
 
+namespace {
+
+// La répartition des scores de toutes les paires, par tranches de 5 % : dans une classe qui a
+// traité un même sujet, toutes les paires se ressemblent un peu ; ce qui compte, ce sont celles
+// qui se détachent.
+std::string histogramme(std::span<const Paire> paires) {
+  constexpr int tranches = 20;
+  std::array<std::size_t, tranches> effectifs{};
+  for (const Paire& p : paires) {
+    ++effectifs[static_cast<std::size_t>(
+        std::clamp(static_cast<int>(p.flux.score * tranches), 0, tranches - 1))];
+  }
+  const std::size_t plus =
+      std::max<std::size_t>(1, *std::max_element(effectifs.begin(), effectifs.end()));
+  std::string h = "<h2>Répartition des scores</h2>\n<div class=\"histogramme\">";
+  for (int k = 0; k < tranches; ++k) {
+    const std::size_t e = effectifs[static_cast<std::size_t>(k)];
+    // Une paire se voit toujours, même parmi des milliers.
+    const long hauteur =
+        e == 0
+            ? 0
+            : std::max(2L, std::lround(120.0 * static_cast<double>(e) / static_cast<double>(plus)));
+    ajouter(h, "<div class=\"tranche\" style=\"height:", std::to_string(hauteur), "px\" title=\"",
+            std::to_string(5 * k), " à ", std::to_string(5 * k + 5), " % : ", std::to_string(e),
+            " paires\"></div>");
+  }
+  h += "</div>\n<div class=\"graduations\">";
+  for (int k = 0; k < tranches; ++k) ajouter(h, "<span>", std::to_string(5 * k), "</span>");
+  return h + "</div>\n";
+}
+
+}  // namespace
+
 void ecrireHtml(const Rapport& r, std::ostream& sortie) {
   const std::span<const Paire> retenues = pairesRetenues(r);
   const std::size_t n = r.classe.size();
@@ -448,25 +559,27 @@ void ecrireHtml(const Rapport& r, std::ostream& sortie) {
       "<title>plagiat-classe : rapport</title>\n<style>";
   h += styleDeLaPage;
   h += "</style>\n</head>\n<body>\n<h1>Rapport de plagiat-classe</h1>\n<p>" + html(resume(r));
-  h += " Le score d'une paire est la plus petite des deux couvertures : la part des blocs de "
-       "chaque soumission, pondérée par leur longueur, que l'autre reproduit.</p>\n";
+  h += " Le score d'une paire est la part moyenne de leurs deux textes que couvrent de longues "
+       "suites communes, une fois la mise en page, les noms et les tournures équivalentes "
+       "effacés. Le score des blocs est la plus petite des deux couvertures de leurs blocs.</p>\n";
   h += "<h2>Classement</h2>\n<div class=\"defile\"><table "
-       "id=\"classement\">\n<thead><tr><th>rang</th><th>score</th>"
+       "id=\"classement\">\n<thead><tr><th>rang</th><th>score</th><th>blocs</th>"
        "<th>verdict</th><th>soumission A</th><th>soumission B</th></tr></thead>\n<tbody>\n";
   const std::size_t rangees = std::min(retenues.size(), lignesDuClassement);
   for (std::size_t k = 0; k < rangees; ++k) {
     const Paire& p = retenues[k];
     const std::string rang = std::to_string(k + 1);
     h += "<tr class=\"paire\" id=\"rang-" + rang + "\" data-rang=\"" + rang + "\"><td>" + rang +
-         "</td><td class=\"score\">" + pourcent(p.score.score) + " %</td><td>" +
-         html(texteVerdict(p.detection)) + "</td><td>" + html(r.classe[p.a].nom) + "</td><td>" +
-         html(r.classe[p.b].nom) + "</td></tr>\n";
+         "</td><td class=\"score\">" + pourcent(p.flux.score) + " %</td><td class=\"score\">" +
+         pourcent(p.blocs.score) + " %</td><td>" + html(texteVerdict(p.detection)) + "</td><td>" +
+         html(r.classe[p.a].nom) + "</td><td>" + html(r.classe[p.b].nom) + "</td></tr>\n";
   }
   h += "</tbody>\n</table></div>\n";
   if (rangees < retenues.size()) {
     h += "<p>Les " + std::to_string(retenues.size() - rangees) +
          " paires suivantes sont dans les sorties CSV et JSON.</p>\n";
   }
+  h += histogramme(r.paires);
   h += "<h2>Carte des scores</h2>\n<p>Chaque case est une paire, d'autant "
        "plus rouge que son score est haut parmi ceux de la classe ; un clic sur une paire "
        "classée la détaille.</p>\n"
@@ -476,7 +589,7 @@ void ecrireHtml(const Rapport& r, std::ostream& sortie) {
   // premières paires retenues.
   std::vector<double> carte(n * n, 0);
   std::vector<std::size_t> rangs(n * n, 0);
-  for (const Paire& p : r.paires) carte[p.a * n + p.b] = carte[p.b * n + p.a] = p.score.score;
+  for (const Paire& p : r.paires) carte[p.a * n + p.b] = carte[p.b * n + p.a] = p.flux.score;
   const std::size_t detaillees = std::min(retenues.size(), pairesDetaillees);
   std::vector<bool> montree(n, false);
   for (std::size_t k = 0; k < retenues.size(); ++k) {
@@ -510,9 +623,21 @@ void ecrireHtml(const Rapport& r, std::ostream& sortie) {
     const Soumission& b = r.classe[p.b];
     j += k > 0 ? ",\n" : "\n";
     ajouter(j, "{\"a\":", std::to_string(p.a), ",\"b\":", std::to_string(p.b),
-            ",\"score\":", pourcentJson(p.score.score), ",\"apparies\":[");
-    for (std::size_t m = 0; m < p.score.appariements.size(); ++m) {
-      const Appariement& x = p.score.appariements[m];
+            ",\"score\":", pourcentJson(p.flux.score),
+            ",\"score_blocs\":", pourcentJson(p.blocs.score), ",\"tuiles\":[");
+    for (std::size_t m = 0; m < p.flux.tuiles.size(); ++m) {
+      const Tuile& t = p.flux.tuiles[m];
+      const Etendue x = etendue(a, t.debutA, t.longueur);
+      const Etendue y = etendue(b, t.debutB, t.longueur);
+      if (m > 0) j += ',';
+      ajouter(j, "[", std::to_string(x.fichier), ",", std::to_string(x.premiere), ",",
+              std::to_string(x.derniere), ",", std::to_string(y.fichier), ",",
+              std::to_string(y.premiere), ",", std::to_string(y.derniere), ",",
+              std::to_string(t.longueur), "]");
+    }
+    j += "],\"apparies\":[";
+    for (std::size_t m = 0; m < p.blocs.appariements.size(); ++m) {
+      const Appariement& x = p.blocs.appariements[m];
       if (m > 0) j += ',';
       ajouter(j, "[", std::to_string(x.blocA), ",", std::to_string(x.blocB), ",",
               nombreJson(x.similitude), "]");

@@ -6,8 +6,12 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis.hpp"
+#include "classe/canonique.hpp"
+#include "classe/lexique.hpp"
+#include "classe/pavage.hpp"
 #include "detection.hpp"
 
 using namespace plagiat;
@@ -75,6 +79,38 @@ TableDesBlocs analyser(std::string_view source) {
   return table;
 }
 
+// Le flux canonique d'un texte (tous ses octets) : chaque symbole vient d'une ligne du texte.
+std::vector<std::uint32_t> flux(std::string_view texte) {
+  const std::uint64_t lignes =
+      1 + static_cast<std::uint64_t>(std::count(texte.begin(), texte.end(), '\n'));
+  std::vector<std::uint32_t> codes;
+  for (const Symbole& x : canoniser(lexer(texte))) {
+    exiger(!x.texte.empty() && x.ligne >= 1 && x.ligne <= lignes);
+    codes.push_back(code(x.texte));
+  }
+  return codes;
+}
+
+// Le pavage de deux flux : des tuiles d'au moins longueurMin symboles, sans recouvrement, qui
+// couvrent chacune des suites égales ; des couvertures entre 0 et 1.
+void verifierPavage(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+  const Pavage p = paver(a, indexer(a), b, indexer(b));
+  std::vector<bool> prisA(a.size()), prisB(b.size());
+  std::size_t totalA = 0;
+  for (const Tuile& t : p.tuiles) {
+    exiger(t.longueur >= longueurMin && t.debutA + t.longueur <= a.size() &&
+           t.debutB + t.longueur <= b.size());
+    for (std::size_t k = 0; k < t.longueur; ++k) {
+      exiger(a[t.debutA + k] == b[t.debutB + k]);
+      exiger(!prisA[t.debutA + k] && !prisB[t.debutB + k]);
+      prisA[t.debutA + k] = prisB[t.debutB + k] = true;
+    }
+    totalA += t.longueur;
+  }
+  exiger(p.couvertsA == totalA && p.couvertsB == totalA);
+  exiger(p.couvertsA <= a.size() && p.couvertsB <= b.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
@@ -84,6 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   const std::size_t coupure = reste.size() * donnees[0] / 255;
   const TableDesBlocs t1 = analyser(texteSource(reste.substr(0, coupure)));
   const TableDesBlocs t2 = analyser(texteSource(reste.substr(coupure)));
+  const std::vector<std::uint32_t> a = flux(reste.substr(0, coupure));
+  const std::vector<std::uint32_t> b = flux(reste.substr(coupure));
+  verifierPavage(a, b);
+  verifierPavage(a, a);
 
   pourChaqueLigne(t1, [&](LigneDeBloc a) {
     pourChaqueLigne(t2, [&](LigneDeBloc b) {

@@ -256,24 +256,33 @@ class Canoniseur {
     if (c == "{") return bloc(i, sortie);
     if (c == ";") return i + 1;  // instruction vide
     if (estId(i, "if")) {
+      // Tout s'écrit à sa place dans `sortie` : un si imbriqué ne recopie pas ce qu'il
+      // contient, seules deux branches à remettre dans l'ordre sont déplacées.
       auto [condition, j] = parentheses(i + 1);
-      Suite a;
-      j = corps(j, a);
+      sortie.push_back({"COND", l});
+      ajouter(sortie, expr(condition));
+      const std::size_t debutA = sortie.size();
+      j = corps(j, sortie);
       if (s(j) == "else") {
-        Suite b;
         const bool sinonSi = s(j + 1) == "if";
-        const std::uint64_t lElse = t_[j].ligne;
-        j = corps(j + 1, b);
-        if (!sinonSi && avant(b, a)) std::swap(a, b);
-        sortie.push_back({"COND", l});
-        ajouter(sortie, expr(condition));
-        ajouter(sortie, a);
-        sortie.push_back({"COND", lElse});
-        ajouter(sortie, b);
-      } else {
-        sortie.push_back({"COND", l});
-        ajouter(sortie, expr(condition));
-        ajouter(sortie, a);
+        const std::size_t finA = sortie.size();
+        sortie.push_back({"COND", t_[j].ligne});
+        j = corps(j + 1, sortie);
+        const auto debut = sortie.begin();
+        const auto a0 = debut + static_cast<std::ptrdiff_t>(debutA);
+        const auto a1 = debut + static_cast<std::ptrdiff_t>(finA);
+        const auto b0 = a1 + 1;
+        const bool echanger =
+            !sinonSi && std::lexicographical_compare(
+                            b0, sortie.end(), a0, a1,
+                            [](const Symbole& x, const Symbole& y) { return x.texte < y.texte; });
+        if (echanger) {
+          // A COND B devient B COND A.
+          const std::size_t longueurB = static_cast<std::size_t>(sortie.end() - b0);
+          std::rotate(a0, b0, sortie.end());
+          std::rotate(a0 + static_cast<std::ptrdiff_t>(longueurB),
+                      a0 + static_cast<std::ptrdiff_t>(longueurB + (finA - debutA)), sortie.end());
+        }
       }
       return j;
     }
@@ -285,10 +294,8 @@ class Canoniseur {
     }
     if (estId(i, "for")) return pour(i, sortie);
     if (estId(i, "do")) {
-      Suite b;
-      std::size_t j = corps(i + 1, b);
       sortie.push_back({"LOOP", l});
-      ajouter(sortie, b);
+      std::size_t j = corps(i + 1, sortie);
       if (s(j) == "while") {
         auto [condition, k] = parentheses(j + 1);
         ajouter(sortie, expr(condition));
@@ -341,15 +348,13 @@ class Canoniseur {
     if (!parties[0].empty()) ajouter(sortie, simple(avecPointVirgule(parties[0])));
     sortie.push_back({"LOOP", l});
     ajouter(sortie, expr(parties[1]));
-    Suite b;
-    j = corps(j, b);
+    j = corps(j, sortie);
     if (!parties[2].empty()) {
-      const Symbole fin = b.back();
-      b.pop_back();
-      ajouter(b, simple(avecPointVirgule(parties[2])));
-      b.push_back(fin);
+      const Symbole fin = sortie.back();
+      sortie.pop_back();
+      ajouter(sortie, simple(avecPointVirgule(parties[2])));
+      sortie.push_back(fin);
     }
-    ajouter(sortie, b);
     return j;
   }
 

@@ -137,6 +137,16 @@ TEST(Canonique, ImbricationProfonde) {
   s += " }";
   const std::vector<Symbole> f = canoniser(lexer(s));
   EXPECT_GT(f.size(), 400000u);
+  // Des comparaisons imbriquées sans fin : seules les dernières, aux opérandes assez courts,
+  // sont remises dans l'ordre.
+  std::string c = "int f() { x = ";
+  for (int k = 0; k < 20000; ++k) c += "b > (";
+  c += "a";
+  for (int k = 0; k < 20000; ++k) c += ")";
+  c += "; }";
+  const std::string g = flux(c);
+  EXPECT_EQ(g.substr(0, 27), "FUNC TYPE ID { ID = ID CMP ");  // la plus externe reste en place
+  EXPECT_EQ(g.substr(g.size() - 6), "ID ; }");
 }
 
 TEST(Pavage, TuilesUneAUne) {

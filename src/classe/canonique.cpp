@@ -61,18 +61,18 @@ std::string_view abstraire(const Lexeme& l) {
 
 using Suite = std::vector<Symbole>;
 
-bool avant(const Suite& a, const Suite& b) {
-  return std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(),
-      [](const Symbole& x, const Symbole& y) { return x.texte < y.texte; });
-}
+// Au-delà de cette longueur, l'opérande d'une comparaison n'est pas remis dans l'ordre : un
+// texte fait de comparaisons imbriquées sans fin coûterait sinon le carré de sa longueur.
+constexpr std::size_t operandeMax = 1000;
 
-// Étendue [début, fin) de l'opérande voisin de seq[k], à gauche (pas -1) ou à droite (+1).
+// Étendue [début, fin) de l'opérande voisin de seq[k], à gauche (pas -1) ou à droite (+1) ;
+// vide s'il dépasse operandeMax symboles.
 std::pair<std::size_t, std::size_t> operande(const Suite& seq, std::size_t k, int pas) {
   const auto n = static_cast<std::ptrdiff_t>(seq.size());
   std::ptrdiff_t i = static_cast<std::ptrdiff_t>(k) + pas;
   int profondeur = 0;
-  while (i >= 0 && i < n) {
+  for (std::size_t vus = 0; i >= 0 && i < n; ++vus) {
+    if (vus == operandeMax) return {k, k};
     const std::string_view x = seq[static_cast<std::size_t>(i)].texte;
     const bool entre = pas > 0 ? (x == "(" || x == "[") : (x == ")" || x == "]");
     const bool sort = pas > 0 ? (x == ")" || x == "]") : (x == "(" || x == "[");
@@ -93,20 +93,24 @@ std::pair<std::size_t, std::size_t> operande(const Suite& seq, std::size_t k, in
 // Les opérandes de chaque comparaison dans un ordre fixe : a < b et b > a s'écrivent pareil.
 // Une comparaison déplacée peut être revue plus loin ; elle n'est alors plus échangée.
 void ordonnerComparaisons(Suite& seq) {
+  const auto plusPetit = [](const Symbole& x, const Symbole& y) { return x.texte < y.texte; };
   for (std::size_t k = 0; k < seq.size(); ++k) {
     if (seq[k].texte != "CMP" && seq[k].texte != "EQ") continue;
     const auto [g0, g1] = operande(seq, k, -1);
     const auto [d0, d1] = operande(seq, k, 1);
-    const Suite gauche(seq.begin() + static_cast<std::ptrdiff_t>(g0),
-                       seq.begin() + static_cast<std::ptrdiff_t>(g1));
-    const Suite droite(seq.begin() + static_cast<std::ptrdiff_t>(d0),
-                       seq.begin() + static_cast<std::ptrdiff_t>(d1));
-    if (gauche.empty() || droite.empty() || !avant(droite, gauche)) continue;
-    const Symbole comparaison = seq[k];
-    auto p = seq.begin() + static_cast<std::ptrdiff_t>(g0);
-    p = std::copy(droite.begin(), droite.end(), p);
-    *p++ = comparaison;
-    std::copy(gauche.begin(), gauche.end(), p);
+    const auto debut = seq.begin();
+    const auto gauche = debut + static_cast<std::ptrdiff_t>(g0);
+    const auto comparaison = debut + static_cast<std::ptrdiff_t>(g1);
+    const auto droite = debut + static_cast<std::ptrdiff_t>(d0);
+    const auto fin = debut + static_cast<std::ptrdiff_t>(d1);
+    if (g0 == g1 || d0 == d1 ||
+        !std::lexicographical_compare(droite, fin, gauche, comparaison, plusPetit)) {
+      continue;
+    }
+    // G CMP D devient D CMP G.
+    std::rotate(gauche, droite, fin);
+    std::rotate(gauche + static_cast<std::ptrdiff_t>(d1 - d0),
+                gauche + static_cast<std::ptrdiff_t>(d1 - d0 + g1 - g0), fin);
   }
 }
 

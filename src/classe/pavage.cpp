@@ -21,10 +21,6 @@ std::uint64_t empreinte(const std::uint32_t* k) {
   return e;
 }
 
-bool memeGraine(const std::uint32_t* x, const std::uint32_t* y) {
-  return std::equal(x, x + longueurMin, y);
-}
-
 }  // namespace
 
 IndexDesGraines indexer(std::span<const std::uint32_t> flux) {
@@ -74,12 +70,21 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
   for (std::size_t i = 0; i + longueurMin <= la; ++i) {
     const auto trouve = indexB.parEmpreinte.find(indexA.empreintes[i]);
     if (trouve == indexB.parEmpreinte.end()) continue;
-    // Les positions de ce k-gramme-ci parmi celles de même empreinte.
-    auto debut = indexB.positions.begin() + trouve->second.first;
-    auto fin = indexB.positions.begin() + trouve->second.second;
-    while (debut != fin && !memeGraine(b.data() + *debut, a.data() + i)) ++debut;
-    auto finGraine = debut;
-    while (finGraine != fin && memeGraine(b.data() + *finGraine, a.data() + i)) ++finGraine;
+    // Les positions de ce k-gramme-ci parmi celles de même empreinte, rangées par k-gramme.
+    const std::uint32_t* graine = a.data() + i;
+    const auto avantGraine = [&](std::uint32_t position, const std::uint32_t* k) {
+      return std::lexicographical_compare(b.data() + position, b.data() + position + longueurMin, k,
+                                          k + longueurMin);
+    };
+    const auto apresGraine = [&](const std::uint32_t* k, std::uint32_t position) {
+      return std::lexicographical_compare(k, k + longueurMin, b.data() + position,
+                                          b.data() + position + longueurMin);
+    };
+    auto debut =
+        std::lower_bound(indexB.positions.begin() + trouve->second.first,
+                         indexB.positions.begin() + trouve->second.second, graine, avantGraine);
+    auto finGraine = std::upper_bound(debut, indexB.positions.begin() + trouve->second.second,
+                                      graine, apresGraine);
     if (debut == finGraine) continue;
     if (static_cast<std::size_t>(finGraine - debut) > graineMax) {
       // Les graineMax occurrences à partir de graineMax / 2 avant la position proportionnelle.

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Copie déguisée d'un programme C, comme la ferait un étudiant pressé.
 
-deguiser.py SOURCE GRAINE > COPIE
+deguiser.py SOURCE GRAINE [--reecrire] > COPIE
 
 Toujours : identificateurs renommés et commentaires changés. Puis, au hasard, parmi :
 remise en forme (clang-format, un style pris au hasard), fonctions réordonnées, code mort
-ajouté, boucles for réécrites en while.
+ajouté, boucles for réécrites en while. Avec --reecrire, seulement des réécritures qui gardent
+la structure : remise en forme, for en while, i++ en i += 1 ou i = i + 1, a < b en b > a.
 """
 import random
 import re
@@ -144,13 +145,34 @@ def remettre_en_forme(texte, alea):
     return texte
 
 
+def increments(texte, alea):
+    """i++; devient i += 1; ou i = i + 1; (une instruction seule sur sa ligne)."""
+    def autre(m):
+        return alea.choice(["%s += 1;" % m.group(1), "%s = %s + 1;" % (m.group(1), m.group(1))])
+    return re.sub(r"\b([A-Za-z_]\w*)\+\+;", autre, texte)
+
+
+def comparaisons(texte, alea):
+    """a < b devient b > a, entre deux noms ou nombres simples."""
+    inverse = {"<": ">", ">": "<", "<=": ">=", ">=": "<="}
+    def retourner(m):
+        if alea.random() < 0.5:
+            return m.group(0)
+        return "%s %s %s" % (m.group(3), inverse[m.group(2)], m.group(1))
+    return re.sub(r"\b(\w+) (<=|>=|<|>) (\w+)\b(?!\s*[(\[.])", retourner, texte)
+
+
 def main():
     texte = open(sys.argv[1], "rb").read().decode("utf-8", "surrogateescape")
     alea = random.Random(int(sys.argv[2]))
     texte = renommer(sans_commentaires(texte), alea)
-    transformations = [remettre_en_forme, reordonner, code_mort, for_en_while]
-    for t in alea.sample(transformations, alea.randint(1, len(transformations))):
-        texte = t(texte, alea)
+    if "--reecrire" in sys.argv:
+        for t in (for_en_while, increments, comparaisons, remettre_en_forme):
+            texte = t(texte, alea)
+    else:
+        transformations = [remettre_en_forme, reordonner, code_mort, for_en_while]
+        for t in alea.sample(transformations, alea.randint(1, len(transformations))):
+            texte = t(texte, alea)
     texte = commenter(texte, alea)
     sys.stdout.buffer.write(texte.encode("utf-8", "surrogateescape"))
 

@@ -116,7 +116,7 @@ void ordonnerComparaisons(Suite& seq) {
 
 // Au-delà de cette profondeur d'instructions imbriquées, un bloc n'est plus mis en forme
 // canonique mais abstrait tel quel : la pile resterait bornée sur tout texte.
-constexpr int profondeurMax = 1000;
+constexpr int profondeurMax = 256;
 
 class Canoniseur {
  public:

@@ -215,8 +215,9 @@ std::vector<std::pair<std::string, std::string>> lireFichiers(const AFaire& s) {
   std::vector<std::pair<std::string, std::string>> lus;
   for (const auto& [chemin, nom] : s.fichiers) {
     std::string texte;
+    // Tous les octets : le flux les voit tous, les blocs s'arrêtent au premier NUL.
     const bool ok = plagiat::lireParMorceaux(
-        chemin.c_str(), [&](std::string_view morceau) { texte.append(morceau); });
+        chemin.c_str(), [&](std::string_view morceau) { texte.append(morceau); }, false);
     if (!ok) {
       std::cerr << "plagiat-classe : fichier illisible, ignoré : " << chemin.string() << "\n";
       continue;

@@ -161,7 +161,7 @@ TEST_F(ClasseCli, SoumissionsIllisiblesOuVides) {
   }
   r = lancer({alice, classe + "/bob", chemin("absent.c")});
   EXPECT_EQ(r.statut, 0);
-  EXPECT_NE(r.sortie.find("2 soumissions, 1 paires"), std::string::npos) << r.sortie;
+  EXPECT_NE(r.sortie.find("2 soumissions, 1 paire ;"), std::string::npos) << r.sortie;
   EXPECT_NE(r.erreurs.find("écartée : " + chemin("absent.c")), std::string::npos);
 }
 

@@ -92,7 +92,8 @@ constexpr std::size_t preuvesMontrees = 3;
 // "12 soumissions, 66 paires ; 3 atteignent 50.0 %."
 std::string resume(const Rapport& r) {
   std::string t = std::to_string(r.classe.size()) + " soumissions, " +
-                  std::to_string(r.paires.size()) + " paires ; ";
+                  std::to_string(r.paires.size()) +
+                  (r.paires.size() > 1 ? " paires ; " : " paire ; ");
   if (r.tout) return t + "toutes sont listées.";
   const std::size_t n = pairesRetenues(r).size();
   return t + std::to_string(n) + (n > 1 ? " atteignent " : " atteint ") + pourcent(r.seuil) + " %.";

@@ -1,7 +1,6 @@
 #include "pavage.hpp"
 
 #include <algorithm>
-#include <tuple>
 
 namespace plagiat {
 
@@ -105,9 +104,16 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
       candidates.push_back({longueur, i, j});
     }
   }
-  std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
-    return std::tie(y.longueur, x.i, x.j) < std::tie(x.longueur, y.i, y.j);
-  });
+  // De la plus longue à la plus courte, puis par i et j : les candidates naissent déjà dans
+  // l'ordre de i puis de j, un tri stable par longueur suffit, en comptant.
+  std::size_t plusLongue = 0;
+  for (const Candidate& c : candidates) plusLongue = std::max(plusLongue, c.longueur);
+  std::vector<std::size_t> places(plusLongue + 2, 0);
+  for (const Candidate& c : candidates) ++places[plusLongue - c.longueur + 1];
+  for (std::size_t l = 1; l < places.size(); ++l) places[l] += places[l - 1];
+  std::vector<Candidate> rangees(candidates.size());
+  for (const Candidate& c : candidates) rangees[places[plusLongue - c.longueur]++] = c;
+  candidates = std::move(rangees);
   std::vector<std::uint8_t> marquesA(la, 0);
   std::vector<std::uint8_t> marquesB(lb, 0);
   for (const Candidate& c : candidates) {

@@ -27,12 +27,9 @@ Classe classe(char c) {
   return classes[static_cast<unsigned char>(c)];
 }
 
-// Un seul parcours de la source, qui remet le texte normalisé à un puits : `octets` pour une
-// suite d'octets recopiés sans blanc, `blancs` pour une suite de blancs, `piece` pour une
-// ponctuation entourée d'espaces. Le même parcours sert à construire le texte normalisé et à en
-// tirer les jetons sans le construire.
-template <class Puits>
-void normaliser(std::string_view source, Puits& puits) {
+// Un seul parcours de la source, qui ajoute son texte normalisé à `texte` : les mots et les
+// blancs recopiés, chaque ponctuation entourée d'espaces.
+void normaliser(std::string_view source, std::string& texte) {
   enum class Mode { Code, CommentaireBloc, CommentaireLigne, Preprocesseur, Chaine };
   Mode mode = Mode::Code;
   const std::size_t taille = source.size();
@@ -62,12 +59,12 @@ void normaliser(std::string_view source, Puits& puits) {
     }
     const std::size_t debut = i;
     while (i < taille && classe(source[i]) == Classe::Mot) ++i;
-    if (i > debut) puits.octets(source.substr(debut, i - debut));
+    if (i > debut) texte.append(source.substr(debut, i - debut));
     if (i == taille) break;
     if (classe(source[i]) == Classe::Blanc) {
       const std::size_t premier = i;
       while (i < taille && classe(source[i]) == Classe::Blanc) ++i;
-      puits.blancs(source.substr(premier, i - premier));
+      texte.append(source.substr(premier, i - premier));
       continue;
     }
 
@@ -77,10 +74,10 @@ void normaliser(std::string_view source, Puits& puits) {
     // `double_` est la pièce d'un opérateur de deux octets dont le second est n.
     const auto selon = [&](char second, std::string_view double_, std::string_view simple) {
       if (n == second) {
-        puits.piece(double_);
+        texte.append(double_);
         ++i;
       } else {
-        puits.piece(simple);
+        texte.append(simple);
       }
     };
     switch (c) {
@@ -94,14 +91,14 @@ void normaliser(std::string_view source, Puits& puits) {
         mode = Mode::Preprocesseur;
         break;
       case '(':
-        puits.piece(" ( ");
+        texte.append(" ( ");
         break;
       case ')':
-        puits.piece(" ) ");
+        texte.append(" ) ");
         break;
       case '*':
         if (n == '/') {
-          puits.piece(" */ ");
+          texte.append(" */ ");
           ++i;
         } else {
           selon('*', " ** ", " * ");
@@ -111,7 +108,7 @@ void normaliser(std::string_view source, Puits& puits) {
         selon('+', " ++ ", " + ");
         break;
       case ',':
-        puits.piece(" , ");
+        texte.append(" , ");
         break;
       case '-':
         selon('-', " -- ", " - ");
@@ -121,15 +118,15 @@ void normaliser(std::string_view source, Puits& puits) {
           mode = n == '*' ? Mode::CommentaireBloc : Mode::CommentaireLigne;
           ++i;
         } else {
-          puits.piece(" / ");
+          texte.append(" / ");
         }
         break;
       case ';':
-        puits.piece(" ; ");
+        texte.append(" ; ");
         break;
       case '<':
         if (n == '=') {
-          puits.piece(" <= ");
+          texte.append(" <= ");
           ++i;
         } else {
           selon('<', " << ", " < ");
@@ -140,31 +137,24 @@ void normaliser(std::string_view source, Puits& puits) {
         break;
       case '>':
         if (n == '=') {
-          puits.piece(" >= ");
+          texte.append(" >= ");
           ++i;
         } else {
           selon('>', " >> ", " > ");
         }
         break;
       case '?':
-        puits.piece(" ? ");
+        texte.append(" ? ");
         break;
       case '{':
-        puits.piece(" { ");
+        texte.append(" { ");
         break;
       case '}':
-        puits.piece(" } ");
+        texte.append(" } ");
         break;
     }
   }
 }
-
-struct VersTexte {
-  std::string& texte;
-  void octets(std::string_view o) { texte.append(o); }
-  void blancs(std::string_view b) { texte.append(b); }
-  void piece(std::string_view p) { texte.append(p); }
-};
 
 // Clé d'un mot d'au plus six octets : ses octets, puis sa longueur dans l'octet de tête.
 constexpr std::uint64_t cle(std::string_view mot) {
@@ -192,27 +182,6 @@ struct Analyseur {
   }
 
   void blancs(std::string_view) { finirMot(); }
-
-  // Une pièce est " X " : son milieu est un mot entier, bordé d'espaces. Seuls "?", "=",
-  // "{" et "}" font un jeton, et ce sont des pièces d'un octet.
-  void piece(std::string_view p) {
-    finirMot();
-    if (p.size() != 3) return;
-    switch (p[1]) {
-      case '?':
-        sortie.push_back(Jeton::Cond);
-        break;
-      case '=':
-        sortie.push_back(Jeton::Aff);
-        break;
-      case '{':
-        ouvrante();
-        break;
-      case '}':
-        fermante();
-        break;
-    }
-  }
 
   void finirMot() {
     if (longueur >= 1 && longueur <= 6) classer(mot | (std::uint64_t{longueur} << 56));
@@ -597,8 +566,7 @@ std::string_view texte(Jeton j) {
 std::string espacer(std::string_view source) {
   std::string normalise;
   normalise.reserve(source.size() + source.size() / 4);
-  VersTexte puits{normalise};
-  normaliser(source, puits);
+  normaliser(source, normalise);
   return normalise;
 }
 
@@ -811,15 +779,14 @@ SqueletteSitue squeletteSitue(std::string_view source) {
     if (analyseur.sortie.size() > avant) lignes.push_back(ligne);
   };
   std::uint32_t etat = 0;
-  for (const char c : source) {
-    const std::uint32_t t =
-        automate::table[etat << 5 | automate::classes[static_cast<unsigned char>(c)]];
-    etat = t & 0xFF;
-    const auto paire = static_cast<std::uint16_t>(t >> 8);
+  const auto* lu = reinterpret_cast<const unsigned char*>(source.data());
+  for (const auto* fin = lu + source.size(); lu != fin;) {
+    const bool sautDeLigne = *lu == '\n';
     std::uint8_t evenements[2];
-    std::memcpy(evenements, &paire, 2);
-    for (std::uint32_t k = 0; k < t >> 24; ++k) emettre(evenements[k]);
-    if (c == '\n') ++ligne;
+    std::uint8_t* ecrit = evenements;
+    avancer(lu, etat, ecrit);
+    for (const std::uint8_t* e = evenements; e != ecrit; ++e) emettre(*e);
+    if (sautDeLigne) ++ligne;
   }
   const automate::Transition fin = automate::finDeTexte(etat);
   for (std::uint8_t k = 0; k < fin.nombre; ++k) emettre(fin.evenements[k]);

@@ -40,11 +40,7 @@ class Lecteur {
     while (p_ < s_.size()) {
       const std::size_t debut = p_;
       if (passerBlancs()) {
-        if (std::find(s_.begin() + static_cast<std::ptrdiff_t>(debut),
-                      s_.begin() + static_cast<std::ptrdiff_t>(p_),
-                      '\n') != s_.begin() + static_cast<std::ptrdiff_t>(p_)) {
-          debutDeLigne = true;
-        }
+        if (s_.substr(debut, p_ - debut).find('\n') != std::string_view::npos) debutDeLigne = true;
         continue;
       }
       if (commence("//")) {

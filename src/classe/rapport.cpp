@@ -75,16 +75,16 @@ std::string preuve(const Rapport& r, const Paire& p, const Tuile& t) {
          " jetons";
 }
 
-void ajouterTuileJson(std::string& j, const Rapport& r, const Paire& p, const Tuile& t) {
-  const Etendue a = etendue(r.classe[p.a], t.debutA, t.longueur);
-  const Etendue b = etendue(r.classe[p.b], t.debutB, t.longueur);
+// Une preuve en JSON : fichier et lignes de chaque côté, puis le dernier champ (sa mesure).
+void ajouterPreuveJson(std::string& j, const Rapport& r, const Paire& p, const Etendue& a,
+                       const Etendue& b, std::string_view champ, const std::string& valeur) {
   j += "{\"fichier_a\":";
   ajouterChaineJson(j, r.classe[p.a].fichiers[a.fichier].nom);
   ajouter(j, ",\"lignes_a\":[", std::to_string(a.premiere), ",", std::to_string(a.derniere),
           "],\"fichier_b\":");
   ajouterChaineJson(j, r.classe[p.b].fichiers[b.fichier].nom);
-  ajouter(j, ",\"lignes_b\":[", std::to_string(b.premiere), ",", std::to_string(b.derniere),
-          "],\"jetons\":", std::to_string(t.longueur), "}");
+  ajouter(j, ",\"lignes_b\":[", std::to_string(b.premiere), ",", std::to_string(b.derniere), "],\"",
+          champ, "\":", valeur, "}");
 }
 
 constexpr std::size_t preuvesMontrees = 3;
@@ -328,8 +328,11 @@ void ecrireJson(const Rapport& r, std::ostream& sortie) {
     ajouterChaineJson(j, texteVerdict(p.detection));
     ajouter(j, ",\"detection\":", nombreJson(p.detection), ",\"tuiles\":[");
     for (std::size_t m = 0; m < p.flux.tuiles.size() && m < preuvesMontrees; ++m) {
+      const Tuile& t = p.flux.tuiles[m];
       if (m > 0) j += ',';
-      ajouterTuileJson(j, r, p, p.flux.tuiles[m]);
+      ajouterPreuveJson(j, r, p, etendue(r.classe[p.a], t.debutA, t.longueur),
+                        etendue(r.classe[p.b], t.debutB, t.longueur), "jetons",
+                        std::to_string(t.longueur));
     }
     j += "],\"blocs\":[";
     for (std::size_t m = 0; m < p.blocs.appariements.size() && m < preuvesMontrees; ++m) {
@@ -337,13 +340,9 @@ void ecrireJson(const Rapport& r, std::ostream& sortie) {
       const Bloc& x = r.classe[p.a].blocs[a.blocA];
       const Bloc& y = r.classe[p.b].blocs[a.blocB];
       if (m > 0) j += ',';
-      j += "{\"fichier_a\":";
-      ajouterChaineJson(j, r.classe[p.a].fichiers[x.fichier].nom);
-      ajouter(j, ",\"lignes_a\":[", std::to_string(x.premiere), ",", std::to_string(x.derniere),
-              "],\"fichier_b\":");
-      ajouterChaineJson(j, r.classe[p.b].fichiers[y.fichier].nom);
-      ajouter(j, ",\"lignes_b\":[", std::to_string(y.premiere), ",", std::to_string(y.derniere),
-              "],\"similitude\":", nombreJson(a.similitude), "}");
+      ajouterPreuveJson(j, r, p, {x.fichier, x.premiere, x.derniere},
+                        {y.fichier, y.premiere, y.derniere}, "similitude",
+                        nombreJson(a.similitude));
     }
     j += "]}";
     if (j.size() > (1 << 16)) {

@@ -20,7 +20,8 @@ std::size_t nbEgaux(const Jeton* a, const Jeton* b, std::size_t n) {
   while (n > 0) {
     const std::size_t paquet = std::min<std::size_t>(n, 255);
     std::uint8_t egaux = 0;
-    for (std::size_t k = 0; k < paquet; ++k) egaux += a[k] == b[k];
+    for (std::size_t k = 0; k < paquet; ++k)
+      egaux = static_cast<std::uint8_t>(egaux + (a[k] == b[k]));
     total += egaux;
     a += paquet;
     b += paquet;
@@ -150,7 +151,7 @@ float stuctDetecte(const TableDesBlocs& t1, const TableDesBlocs& t2, std::ostrea
 }
 
 void cumuler(CumulDetection& cumul, float s) {
-  if (static_cast<double>(s) >= 0.85) {
+  if (static_cast<double>(s) >= seuilDeSimilitude) {
     cumul.trouve = s;
   } else {
     cumul.somme += s;
@@ -163,8 +164,8 @@ float scoreDeDetection(const CumulDetection& cumul, std::int64_t paires) {
 }
 
 std::string_view verdict(float score) {
-  if (static_cast<double>(score) > 0.85) return "\nForte chance de plagiat\n\n\n\n\n\n";
-  return "\nPas de plagiat détecté\n\n\n\n\n\n";
+  if (static_cast<double>(score) > seuilDeSimilitude) return "Forte chance de plagiat";
+  return "Pas de plagiat détecté";
 }
 
 }  // namespace plagiat

@@ -9,6 +9,11 @@
 
 namespace plagiat {
 
+// Le seuil de similitude des deux outils : une paire de blocs qui l'atteint compte comme
+// trouvée dans le score de détection, un score qui le dépasse donne "Forte chance de plagiat",
+// un bloc aussi proche d'un bloc du modèle ne compte pas dans les scores de classe.
+constexpr double seuilDeSimilitude = 0.85;
+
 // Longueur d'un bloc : jusqu'à la "}" qui ramène à 0 une profondeur partie de 1 en
 // position 1 ; toute la ligne si elle n'y revient pas. Au moins 2.
 std::size_t longueurBloc(LigneDeBloc ligne);
@@ -30,7 +35,7 @@ struct CumulDetection {
 void cumuler(CumulDetection& cumul, float similitude);
 float scoreDeDetection(const CumulDetection& cumul, std::int64_t paires);
 
-// Le verdict d'un score, saut de ligne final compris.
+// Le verdict d'un score : "Forte chance de plagiat" ou "Pas de plagiat détecté".
 std::string_view verdict(float score);
 
 // Écrit s (entre 0 et 1) comme "%f" écrit son élargissement en double : six décimales,

@@ -51,7 +51,8 @@ int executer(int argc, char** argv, std::ostream& sortie) {
   const plagiat::TableDesBlocs table2 =
       analyser(std::move(jetons2), "Fichier 2 après parsage : \n", sortie);
   const float score = plagiat::stuctDetecte(table1, table2, sortie);
-  sortie << plagiat::verdict(score);
+  // Le verdict après une ligne vide, puis cinq lignes vides.
+  sortie << '\n' << plagiat::verdict(score) << "\n\n\n\n\n\n";
   return 0;
 }
 

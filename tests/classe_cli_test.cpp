@@ -17,7 +17,7 @@ const std::string classe = std::string(PLAGIAT_FIXTURES) + "/classe";
 class ClasseCli : public DossierTemporaire {
  protected:
   Resultat lancer(const std::vector<std::string>& arguments) const {
-    return lancerBinaire(PLAGIAT_CLASSE_BINAIRE, arguments);
+    return lancerBinaire(PLAGIAT_BINAIRE_plagiat_classe, arguments);
   }
 };
 

@@ -33,7 +33,7 @@ class Cli : public DossierTemporaire {
   Resultat lancer(const std::vector<std::string>& arguments,
                   std::optional<std::string> versSortie = std::nullopt,
                   std::optional<rlim_t> limiteMemoire = std::nullopt) const {
-    return lancerBinaire(PLAGIAT_BINAIRE, arguments, versSortie, limiteMemoire);
+    return lancerBinaire(PLAGIAT_BINAIRE_plagiat, arguments, versSortie, limiteMemoire);
   }
 };
 

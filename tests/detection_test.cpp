@@ -165,20 +165,20 @@ TEST(StuctDetecte, ScoreDuDernierSeuilAtteint) {
             "Similitudes entre fonction 1 et fonction 1 : 1.000000\n"
             "Similitudes entre fonction 2 et fonction 1 : 0.850000\n");
   EXPECT_EQ(score, 17.0f / 20.0f);
-  EXPECT_EQ(verdict(score), "\nForte chance de plagiat\n\n\n\n\n\n");
-  EXPECT_EQ(verdict(std::nextafter(17.0f / 20.0f, 0.0f)), "\nPas de plagiat détecté\n\n\n\n\n\n");
+  EXPECT_EQ(verdict(score), "Forte chance de plagiat");
+  EXPECT_EQ(verdict(std::nextafter(17.0f / 20.0f, 0.0f)), "Pas de plagiat détecté");
 }
 
 TEST(StuctDetecte, MoyenneSansSeuilAtteint) {
   float score = 0;
   detecter("{ aff aff aff } \n", "{ aff cond cond } \n{ aff aff cond } \n", &score);
   EXPECT_EQ(score, (0.5f + 0.75f) / 2.0f);
-  EXPECT_EQ(verdict(score), "\nPas de plagiat détecté\n\n\n\n\n\n");
+  EXPECT_EQ(verdict(score), "Pas de plagiat détecté");
 }
 
 TEST(StuctDetecte, TableVideDonneUnScoreNonNumerique) {
   float score = 0;
   EXPECT_EQ(detecter("", "{ } \n", &score), "");
   EXPECT_TRUE(std::isnan(score));
-  EXPECT_EQ(verdict(score), "\nPas de plagiat détecté\n\n\n\n\n\n");
+  EXPECT_EQ(verdict(score), "Pas de plagiat détecté");
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -40,7 +41,10 @@ class DossierTemporaire : public ::testing::Test {
     ASSERT_NE(mkdtemp(modele.data()), nullptr);
     dossier = modele;
   }
-  void TearDown() override { std::system(("rm -rf '" + dossier + "'").c_str()); }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dossier, ec);
+  }
 
   std::string chemin(const std::string& nom) const { return dossier + "/" + nom; }
 

@@ -83,7 +83,7 @@ void exclureModele(Soumission& s, std::span<const Bloc> modele) {
   bool exclus = false;
   for (Bloc& b : s.blocs) {
     for (const Bloc& m : modele) {
-      if (static_cast<double>(compare(b.ligne, m.ligne)) >= 0.85) {
+      if (static_cast<double>(compare(b.ligne, m.ligne)) >= seuilDeSimilitude) {
         b.compte = false;
         exclus = true;
         break;
@@ -117,13 +117,13 @@ Matrice similitudes(std::span<const Bloc> a, std::span<const Bloc> b) {
   return m;
 }
 
-CumulBlocs::CumulBlocs(std::span<const Bloc> a, std::span<const Bloc> b)
-    : a(a),
-      b(b),
-      meilleurA(a.size(), 0),
-      meilleurB(b.size(), 0),
-      avecA(a.size(), 0),
-      avecB(b.size(), 0) {}
+CumulBlocs::CumulBlocs(std::span<const Bloc> blocsA, std::span<const Bloc> blocsB)
+    : a(blocsA),
+      b(blocsB),
+      meilleurA(blocsA.size(), 0),
+      meilleurB(blocsB.size(), 0),
+      avecA(blocsA.size(), 0),
+      avecB(blocsB.size(), 0) {}
 
 void CumulBlocs::ajouter(std::size_t i, std::size_t j, float s) {
   if (!a[i].compte || !b[j].compte) return;

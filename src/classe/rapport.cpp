@@ -25,13 +25,6 @@ std::string pourcent(double score) {
   return tampon;
 }
 
-// Le verdict de plagiat, sans les sauts de ligne qui l'entourent à l'écran.
-std::string_view texteVerdict(float detection) {
-  std::string_view v = verdict(detection);
-  v.remove_prefix(v.find_first_not_of('\n'));
-  return v.substr(0, v.find('\n'));
-}
-
 // Où se trouve une tuile dans une soumission : le fichier qui en tient le plus de symboles
 // (une tuile peut passer d'un fichier au suivant), et la première et la dernière ligne de ses
 // symboles dans ce fichier.
@@ -267,7 +260,7 @@ void ecrireTexte(const Rapport& r, std::ostream& sortie) {
   for (std::size_t k = 0; k < retenues.size(); ++k) {
     const Paire& p = retenues[k];
     ajouter(t, "\n", std::to_string(k + 1), ". ", pourcent(p.flux.score), " %  (blocs ",
-            pourcent(p.blocs.score), " %)  ", std::string(texteVerdict(p.detection)), "  ",
+            pourcent(p.blocs.score), " %)  ", std::string(verdict(p.detection)), "  ",
             r.classe[p.a].nom, " ~ ", r.classe[p.b].nom, "\n");
     for (std::size_t m = 0; m < p.flux.tuiles.size() && m < preuvesMontrees; ++m) {
       t += "    " + preuve(r, p, p.flux.tuiles[m]) + "\n";
@@ -292,7 +285,7 @@ void ecrireCsv(const Rapport& r, std::ostream& sortie) {
       preuves += preuve(r, p, p.flux.tuiles[m]);
     }
     ajouter(t, std::to_string(k + 1), ",", pourcent(p.flux.score), ",", pourcent(p.blocs.score),
-            ",", std::string(texteVerdict(p.detection)), ",", champCsv(r.classe[p.a].nom), ",",
+            ",", std::string(verdict(p.detection)), ",", champCsv(r.classe[p.a].nom), ",",
             champCsv(r.classe[p.b].nom), ",", pourcent(p.flux.couvertureA), ",",
             pourcent(p.flux.couvertureB), ",", pourcent(p.blocs.couvertureAB), ",",
             pourcent(p.blocs.couvertureBA), ",", nombreJson(p.detection), ",", champCsv(preuves),
@@ -325,7 +318,7 @@ void ecrireJson(const Rapport& r, std::ostream& sortie) {
             ",\"couverture_b\":", pourcentJson(p.flux.couvertureB),
             ",\"couverture_blocs_a_b\":", pourcentJson(p.blocs.couvertureAB),
             ",\"couverture_blocs_b_a\":", pourcentJson(p.blocs.couvertureBA), ",\"verdict\":");
-    ajouterChaineJson(j, texteVerdict(p.detection));
+    ajouterChaineJson(j, verdict(p.detection));
     ajouter(j, ",\"detection\":", nombreJson(p.detection), ",\"tuiles\":[");
     for (std::size_t m = 0; m < p.flux.tuiles.size() && m < preuvesMontrees; ++m) {
       const Tuile& t = p.flux.tuiles[m];
@@ -571,7 +564,7 @@ void ecrireHtml(const Rapport& r, std::ostream& sortie) {
     const std::string rang = std::to_string(k + 1);
     h += "<tr class=\"paire\" id=\"rang-" + rang + "\" data-rang=\"" + rang + "\"><td>" + rang +
          "</td><td class=\"score\">" + pourcent(p.flux.score) + " %</td><td class=\"score\">" +
-         pourcent(p.blocs.score) + " %</td><td>" + html(texteVerdict(p.detection)) + "</td><td>" +
+         pourcent(p.blocs.score) + " %</td><td>" + html(verdict(p.detection)) + "</td><td>" +
          html(r.classe[p.a].nom) + "</td><td>" + html(r.classe[p.b].nom) + "</td></tr>\n";
   }
   h += "</tbody>\n</table></div>\n";

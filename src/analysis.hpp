@@ -1,4 +1,12 @@
 // Analyse d'un texte source : normalisation, squelette (texte analysé) et table des blocs.
+//
+// Deux chemins donnent les mêmes jetons :
+// - le modèle de référence (reference.cpp), écrit simplement : espacer, jetons, parse et
+//   tableau(texte analysé), l'oracle des tests et du fuzz ;
+// - le chemin rapide (squelette.cpp, automate.hpp) : squelette, Squeletteur et squeletteSitue,
+//   une consultation de table par octet. plagiat et plagiat-classe ne suivent que lui.
+// Les mots reconnus et la règle du do-while, communs aux deux, sont dans mots_cles.hpp ; la
+// table des blocs et l'écriture du texte analysé dans table.cpp.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,13 +1,13 @@
 // plagiat : compare la structure de contrôle de deux fichiers C et dit s'ils sont
 // probablement copiés l'un de l'autre.
 #include <iostream>
-#include <new>
 #include <string_view>
 #include <vector>
 
 #include "analysis.hpp"
 #include "detection.hpp"
 #include "lecture.hpp"
+#include "outil.hpp"
 
 namespace {
 
@@ -60,19 +60,6 @@ int executer(int argc, char** argv, std::ostream& sortie) {
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  int statut;
-  try {
-    statut = executer(argc, argv, std::cout);
-  } catch (const std::bad_alloc&) {
-    std::cerr << "plagiat : mémoire insuffisante\n";
-    return 1;
-  } catch (const std::length_error&) {
-    std::cerr << "plagiat : mémoire insuffisante\n";
-    return 1;
-  }
-  if (!std::cout.flush()) {
-    std::cerr << "plagiat : écriture impossible sur la sortie standard\n";
-    return 1;
-  }
-  return statut;
+  return plagiat::deroulerOutil("plagiat", std::cout, std::cerr,
+                                [&] { return executer(argc, argv, std::cout); });
 }

@@ -12,16 +12,17 @@
 namespace {
 
 // Les jetons de structure d'un fichier, lu par morceaux sans garder son texte ; faux si le
-// fichier est invalide ou vide.
+// fichier est invalide, vide, ou que sa lecture a échoué.
 bool lireSquelette(const char* chemin, std::vector<plagiat::Jeton>& jetons) {
   plagiat::Squeletteur squeletteur;
   bool vide = true;
-  const bool lu = plagiat::lireParMorceaux(chemin, [&](std::string_view morceau) {
+  // Une lecture qui échoue en chemin rend le fichier invalide, comme un fichier illisible.
+  const int erreur = plagiat::lireParMorceaux(chemin, [&](std::string_view morceau) {
     vide = vide && morceau.empty();
     squeletteur.ajouter(morceau);
   });
   jetons = squeletteur.terminer();
-  return lu && !vide;
+  return erreur == 0 && !vide;
 }
 
 // Écrit le squelette d'un fichier sous son en-tête et rend sa table des blocs.

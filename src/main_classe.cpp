@@ -216,8 +216,9 @@ std::vector<std::pair<std::string, std::string>> lireFichiers(const AFaire& s) {
   for (const auto& [chemin, nom] : s.fichiers) {
     std::string texte;
     // Tous les octets : le flux les voit tous, les blocs s'arrêtent au premier NUL.
-    const bool ok = plagiat::lireParMorceaux(
-        chemin.c_str(), [&](std::string_view morceau) { texte.append(morceau); }, false);
+    const bool ok =
+        plagiat::lireParMorceaux(
+            chemin.c_str(), [&](std::string_view morceau) { texte.append(morceau); }, false) == 0;
     if (!ok) {
       std::cerr << "plagiat-classe : fichier illisible, ignoré : " << chemin.string() << "\n";
       continue;

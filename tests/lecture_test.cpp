@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <optional>
+#include <cerrno>
+#include <limits>
 #include <string>
 #include <thread>
 #include <utility>
@@ -18,20 +19,23 @@ namespace {
 
 class Lecture : public DossierTemporaire {
  protected:
-  // Le texte remis et le nombre de morceaux, ou nullopt si la lecture est refusée.
-  std::optional<std::pair<std::string, std::size_t>> lireTout(const std::string& c,
-                                                              bool jusquAuNul = true) const {
+  // Le texte remis, le nombre de morceaux et ce que rend la lecture.
+  struct Lu {
     std::string texte;
     std::size_t morceaux = 0;
-    const bool ok = lireParMorceaux(
+    int erreur = 0;
+  };
+  Lu lireTout(const std::string& c, bool jusquAuNul = true,
+              std::size_t limite = std::numeric_limits<std::size_t>::max()) const {
+    Lu lu;
+    lu.erreur = lireParMorceaux(
         c.c_str(),
         [&](std::string_view m) {
-          texte.append(m);
-          ++morceaux;
+          lu.texte.append(m);
+          ++lu.morceaux;
         },
-        jusquAuNul);
-    if (!ok) return std::nullopt;
-    return std::pair{texte, morceaux};
+        jusquAuNul, limite);
+    return lu;
   }
 };
 
@@ -39,20 +43,37 @@ class Lecture : public DossierTemporaire {
 
 TEST_F(Lecture, FichierOrdinaireJusquAuNulOuEntier) {
   const std::string avecNul = fichier("nul.c", std::string("int a;\0{ }", 10));
-  EXPECT_EQ(lireTout(avecNul)->first, "int a;");
-  EXPECT_EQ(lireTout(avecNul, false)->first, std::string("int a;\0{ }", 10));
+  EXPECT_EQ(lireTout(avecNul).texte, "int a;");
+  EXPECT_EQ(lireTout(avecNul, false).texte, std::string("int a;\0{ }", 10));
   EXPECT_EQ(lire(avecNul.c_str()), "int a;");
   // Un fichier vide se lit, sans rien remettre.
-  EXPECT_EQ(lireTout(fichier("vide.c", "")), (std::pair<std::string, std::size_t>{"", 0}));
+  const Lu vide = lireTout(fichier("vide.c", ""));
+  EXPECT_EQ(vide.erreur, 0);
+  EXPECT_EQ(vide.morceaux, 0u);
+}
+
+TEST_F(Lecture, AuDelaDeLaLimite) {
+  const std::string c = fichier("a.c", "0123456789");
+  EXPECT_EQ(lireTout(c, true, 10).erreur, 0);
+  const Lu coupe = lireTout(c, true, 4);
+  EXPECT_EQ(coupe.erreur, EFBIG);
+  EXPECT_EQ(coupe.texte, "0123");
+  // Le NUL arrête le texte avant la limite.
+  EXPECT_EQ(lireTout(fichier("nul.c", std::string("01\0"
+                                                  "3456789",
+                                                  10)),
+                     true, 4)
+                .erreur,
+            0);
 }
 
 TEST_F(Lecture, GrosFichierParMorceauxDansLOrdre) {
   std::string gros;
   for (int k = 0; gros.size() < 3'500'000; ++k) gros += std::to_string(k) + "\n";
-  const auto lu = lireTout(fichier("gros.c", gros));
-  ASSERT_TRUE(lu);
-  EXPECT_EQ(lu->first, gros);
-  EXPECT_GT(lu->second, 1u);
+  const Lu lu = lireTout(fichier("gros.c", gros));
+  EXPECT_EQ(lu.erreur, 0);
+  EXPECT_EQ(lu.texte, gros);
+  EXPECT_GT(lu.morceaux, 1u);
 }
 
 TEST_F(Lecture, Tube) {
@@ -64,10 +85,22 @@ TEST_F(Lecture, Tube) {
   ecrivain.join();
 }
 
-TEST_F(Lecture, CeQuiNeSeLitPas) {
-  const std::vector<std::string> refuses = {chemin("absent.c"), dossier, "/dev/null"};
-  for (const std::string& c : refuses) {
-    EXPECT_FALSE(lireTout(c)) << c;
-    EXPECT_EQ(lire(c.c_str()), "") << c;
+TEST_F(Lecture, CeQuiNeSeLitPasEtPourquoi) {
+  const struct {
+    std::string chemin;
+    int erreur;
+    const char* raison;
+  } cas[] = {
+      {chemin("absent.c"), ENOENT, "fichier ou dossier absent"},
+      {dossier, EISDIR, "c'est un dossier"},
+      {"/dev/null", ENODEV, "ni un fichier ordinaire ni un tube"},
+      {fichier("f.c", "x") + "/sous.c", ENOTDIR, "un élément du chemin n'est pas un dossier"},
+  };
+  for (const auto& c : cas) {
+    const Lu lu = lireTout(c.chemin);
+    EXPECT_EQ(lu.erreur, c.erreur) << c.chemin;
+    EXPECT_EQ(lu.morceaux, 0u) << c.chemin;
+    EXPECT_EQ(raison(lu.erreur), c.raison) << c.chemin;
+    EXPECT_EQ(lire(c.chemin.c_str()), "") << c.chemin;
   }
 }

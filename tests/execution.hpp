@@ -54,10 +54,11 @@ class DossierTemporaire : public ::testing::Test {
   }
 
   // Lance `binaire` ; sa sortie standard va dans `versSortie` si donné. `limiteMemoire`
-  // borne son espace d'adressage.
+  // borne son espace d'adressage ; `environnement` ajoute des variables ("NOM=valeur").
   Resultat lancerBinaire(const char* binaire, const std::vector<std::string>& arguments,
                          std::optional<std::string> versSortie = std::nullopt,
-                         std::optional<rlim_t> limiteMemoire = std::nullopt) const {
+                         std::optional<rlim_t> limiteMemoire = std::nullopt,
+                         const std::vector<std::string>& environnement = {}) const {
     const std::string sortie = versSortie.value_or(chemin("sortie.txt"));
     const std::string erreurs = chemin("erreurs.txt");
     std::vector<char*> argv{const_cast<char*>(binaire)};
@@ -73,6 +74,7 @@ class DossierTemporaire : public ::testing::Test {
         const rlimit limite{*limiteMemoire, *limiteMemoire};
         setrlimit(RLIMIT_AS, &limite);
       }
+      for (const std::string& v : environnement) putenv(const_cast<char*>(v.c_str()));
       execv(argv[0], argv.data());
       _exit(127);
     }

@@ -90,6 +90,16 @@ TEST_F(Cli, FichiersInvalides) {
   }
 }
 
+// Une lecture qui échoue après avoir remis une partie du texte ne passe pas pour sa fin.
+TEST_F(Cli, ErreurDeLectureEnChemin) {
+  const std::vector<std::string> environnement = {
+      std::string("LD_PRELOAD=") + PLAGIAT_ECHEC_LECTURE, "ASAN_OPTIONS=verify_asan_link_order=0"};
+  const Resultat r = lancerBinaire(PLAGIAT_BINAIRE_plagiat, {exemple, exemple}, std::nullopt,
+                                   std::nullopt, environnement);
+  EXPECT_EQ(r.statut, 1);
+  EXPECT_EQ(r.sortie, invalides);
+}
+
 TEST_F(Cli, LeTexteSArreteAuPremierNul) {
   const std::string a = fichier("a.c", std::string("void f() { x = 1; }\0{ }{ }", 27));
   const Resultat r = lancer({a, a});

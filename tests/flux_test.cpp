@@ -1,7 +1,9 @@
 // Le flux du score de classe : lexique, forme canonique et pavage.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,9 +26,7 @@ std::string flux(const std::string& source) {
 }
 
 std::vector<std::uint32_t> codes(const std::string& source) {
-  std::vector<std::uint32_t> c;
-  for (const Symbole& s : canoniser(lexer(source))) c.push_back(code(s.texte));
-  return c;
+  return fluxCanonique(source).codes;
 }
 
 Pavage paver(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
@@ -147,6 +147,67 @@ TEST(Canonique, ImbricationProfonde) {
   const std::string g = flux(c);
   EXPECT_EQ(g.substr(0, 27), "FUNC TYPE ID { ID = ID CMP ");  // la plus externe reste en place
   EXPECT_EQ(g.substr(g.size() - 6), "ID ; }");
+}
+
+// Un texte qui fait paraître chaque sorte de symbole : chaque mot gardé, chaque opérateur,
+// chaque mot abstrait.
+const char* const touteLaGrammaire =
+    "typedef struct p { int x; } p; union u { char c; }; enum e { A, B };\n"
+    "int f(int a, int *t) {\n"
+    "  for (i = 0; i < n; i++) { if (a <= b && c >= d || e == f) continue; else break; }\n"
+    "  while (x != y) { x += 1; x -= 2; x *= 3; x /= 4; x %= 5; x &= 6; x |= 7; x ^= 8; }\n"
+    "  do { x <<= 1; x >>= 2; --x; } while (x > 0);\n"
+    "  switch (c) { case 'a': goto fin; default: x = a + b - c * d / e % f & g | h ^ i; }\n"
+    "  x = a << b >> c; p->q = s.t; y = z ? 1 : 2; g(x, ...); t[0] = ~x;\n"
+    "  fin: return sizeof(int) + \"ch\" [0] + 1.5e3;\n"
+    "}\n";
+
+TEST(Canonique, UnCodeParSymbole) {
+  // Chaque symbole que la forme canonique produit se retrouve depuis son code : deux symboles
+  // différents n'ont jamais le même.
+  std::map<std::uint32_t, std::string> vus;
+  for (const Symbole& s : canoniser(lexer(touteLaGrammaire))) {
+    const std::uint32_t c = code(s.texte);
+    EXPECT_EQ(symboleDuCode(c), s.texte);
+    const auto [place, nouveau] = vus.emplace(c, std::string(s.texte));
+    EXPECT_EQ(place->second, s.texte) << "même code que " << place->second;
+  }
+  for (const char* mot :
+       {"TYPE",   "COND",  "LOOP",   "FUNC",    "OPASSIGN", "ID",   "LIT",  "CMP",
+        "EQ",     "INC",   "return", "break",   "continue", "goto", "case", "default",
+        "struct", "union", "enum",   "typedef", "sizeof",   "->",   "...",  "?"}) {
+    EXPECT_TRUE(vus.count(code(mot))) << mot;
+  }
+}
+
+TEST(Canonique, CodesInchanges) {
+  // Les codes des mots longs suivent leur rang, mots abstraits d'abord ; les autres tiennent
+  // leurs octets et leur longueur.
+  const struct {
+    const char* symbole;
+    std::uint32_t code;
+  } cas[] = {
+      {"TYPE", 0xF0000000u},     {"OPASSIGN", 0xF0000004u}, {"return", 0xF0000005u},
+      {"continue", 0xF0000007u}, {"sizeof", 0xF000000Fu},   {"ID", 0x02004449u},
+      {";", 0x0100003Bu},        {"...", 0x032E2E2Eu},
+  };
+  for (const auto& c : cas) {
+    EXPECT_EQ(code(c.symbole), c.code) << c.symbole;
+    EXPECT_EQ(symboleDuCode(c.code), c.symbole) << c.symbole;
+  }
+  EXPECT_EQ(symboleDuCode(0xF0000010u), "");  // au-delà des mots longs
+}
+
+TEST(Canonique, FluxCodeEtSesLignes) {
+  const FluxCanonique f = fluxCanonique("int f()\n{\n  x = 1;\n}\n");
+  std::vector<std::uint32_t> attendus;
+  for (const char* s : {"FUNC", "TYPE", "ID", "{", "ID", "=", "LIT", ";", "}"}) {
+    attendus.push_back(code(s));
+  }
+  EXPECT_EQ(f.codes, attendus);
+  // FUNC prend la ligne de l'accolade qui ouvre la fonction.
+  EXPECT_EQ(f.lignes, (std::vector<std::uint64_t>{2, 1, 1, 2, 3, 3, 3, 3, 4}));
+  EXPECT_TRUE(fluxCanonique("").codes.empty());
 }
 
 TEST(Pavage, TuilesUneAUne) {

@@ -7,7 +7,6 @@
 
 #include "canonique.hpp"
 #include "detection.hpp"
-#include "lexique.hpp"
 
 namespace plagiat {
 
@@ -70,10 +69,9 @@ Soumission preparer(std::string nom, std::vector<std::pair<std::string, std::str
         {std::move(nomFichier), std::move(texte), tableau(std::move(situe.jetons))});
     const std::size_t f = s.fichiers.size() - 1;
     ajouterBlocs(s, f, situe.lignes);
-    for (const Symbole& x : canoniser(lexer(s.fichiers[f].texte))) {
-      s.flux.push_back(code(x.texte));
-      s.origines.push_back({f, x.ligne});
-    }
+    const FluxCanonique flux = fluxCanonique(s.fichiers[f].texte);
+    s.flux.insert(s.flux.end(), flux.codes.begin(), flux.codes.end());
+    for (const std::uint64_t ligne : flux.lignes) s.origines.push_back({f, ligne});
   }
   s.graines = indexer(s.flux);
   return s;

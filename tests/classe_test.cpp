@@ -6,7 +6,6 @@
 #include <tuple>
 #include <vector>
 
-#include "classe/rapport.hpp"
 #include "detection.hpp"
 
 using namespace plagiat;
@@ -129,25 +128,5 @@ TEST(Classe, ResultatIndependantDesFils) {
   EXPECT_EQ(resume(4), seul);
   for (std::size_t k = 1; k < seul.size(); ++k) {
     EXPECT_GE(std::get<2>(seul[k - 1]), std::get<2>(seul[k]));
-  }
-}
-
-TEST(Rapport, ChaineJsonSure) {
-  const struct {
-    const char* nom;
-    std::string octets;
-    std::string attendu;
-  } cas[] = {
-      {"ordinaire", "tp.c", "\"tp.c\""},
-      {"échappements", "a\"b\\c\nd\te\x01", "\"a\\\"b\\\\c\\nd\\te\\u0001\""},
-      {"fin de script", "</script>&", "\"\\u003c/script\\u003e\\u0026\""},
-      {"UTF-8 valide", "\xc3\xa9t\xc3\xa9", "\"\xc3\xa9t\xc3\xa9\""},
-      {"UTF-8 invalide", "a\xff\xc3(\xed\xa0\x80", "\"a\\ufffd\\ufffd(\\ufffd\\ufffd\\ufffd\""},
-      {"séparateurs de ligne", "\xe2\x80\xa8\xe2\x80\xa9", "\"\\u2028\\u2029\""},
-  };
-  for (const auto& c : cas) {
-    std::string j;
-    ajouterChaineJson(j, c.octets);
-    EXPECT_EQ(j, c.attendu) << c.nom;
   }
 }

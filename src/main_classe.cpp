@@ -1,4 +1,4 @@
-// plagiat-classe : compare chaque paire de soumissions d'une classe et les classe de la plus
+// plagiat-classe : compare chaque paire de soumissions d'une classe et les range de la plus
 // suspecte à la moins suspecte.
 #include <unistd.h>
 
@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "classe/classe.hpp"
+#include "classe/comparaison.hpp"
 #include "classe/rapport.hpp"
 #include "lecture.hpp"
 
@@ -293,7 +293,7 @@ int executer(int argc, char** argv) {
   Avancement avancement;
   std::vector<plagiat::Paire> paires = plagiat::comparerClasse(
       classe, fils, [&](std::size_t faites, std::size_t total) { avancement(faites, total); });
-  plagiat::classer(paires, classe);
+  plagiat::ranger(paires, classe);
 
   const plagiat::Rapport rapport{classe, paires, options->seuil, options->tout};
   switch (options->format) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "classe.hpp"
+#include "comparaison.hpp"
 
 namespace plagiat {
 

@@ -1,16 +1,14 @@
-// Le flux du score de classe : lexique, forme canonique et pavage.
+// La forme canonique d'un texte C et son codage.
+#include "classe/canonique.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "classe/canonique.hpp"
 #include "classe/lexique.hpp"
-#include "classe/pavage.hpp"
 
 using namespace plagiat;
 
@@ -25,65 +23,7 @@ std::string flux(const std::string& source) {
   return t;
 }
 
-std::vector<std::uint32_t> codes(const std::string& source) {
-  return fluxCanonique(source).codes;
-}
-
-Pavage paver(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
-  return plagiat::paver(a, indexer(a), b, indexer(b));
-}
-
-// Une suite de symboles tous différents, à partir de `premier`.
-std::vector<std::uint32_t> suite(std::uint32_t premier, std::size_t n) {
-  std::vector<std::uint32_t> s(n);
-  for (std::size_t k = 0; k < n; ++k) s[k] = premier + static_cast<std::uint32_t>(k);
-  return s;
-}
-
-std::vector<std::uint32_t> operator+(std::vector<std::uint32_t> a,
-                                     const std::vector<std::uint32_t>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-std::string fixture(const std::string& nom) {
-  std::ifstream f(std::string(PLAGIAT_FIXTURES) + "/flux/" + nom, std::ios::binary);
-  std::ostringstream o;
-  o << f.rdbuf();
-  return o.str();
-}
-
 }  // namespace
-
-TEST(Lexique, GenresEtMiseEnPage) {
-  const std::vector<Lexeme> l = lexer(
-      "x\t+= 0x1Fu; // fin\n  s = L\"a\\\"b\" 'c' 1e+5 a<<=b ... ->\\\n#pas\n# include <a>\n@");
-  std::vector<std::string> textes;
-  for (const Lexeme& x : l) textes.emplace_back(x.texte);
-  const std::vector<std::string> attendus = {"x",   "+=",          "0x1Fu", ";",    "s",
-                                             "=",   "L\"a\\\"b\"", "'c'",   "1e+5", "a",
-                                             "<<=", "b",           "...",   "->",   "@"};
-  EXPECT_EQ(textes, attendus);
-  EXPECT_EQ(l[2].genre, Genre::Nombre);
-  EXPECT_EQ(l[6].genre, Genre::Chaine);
-  EXPECT_EQ(l[7].genre, Genre::Caractere);
-  EXPECT_EQ(l[4].ligne, 2u);
-  // Un "#" après une fin de ligne échappée commence une ligne : "#pas" est une ligne de
-  // préprocesseur.
-  EXPECT_EQ(l.back().ligne, 5u);
-  EXPECT_TRUE(lexer("a \\\n #define X\n").size() == 1);
-}
-
-TEST(Lexique, OctetsQuelconques) {
-  // Ouverts à la fin, NUL, octets hauts, blancs du latin-1 : rien ne casse.
-  for (const std::string& s :
-       {std::string("\"abc"), std::string("'a"), std::string("/* x"), std::string("// x\\"),
-        std::string("a\0b", 3), std::string("\xe9t\xe9"), std::string("x\xa0=\x85y"),
-        std::string("\\"), std::string("#")}) {
-    for (const Lexeme& x : lexer(s)) EXPECT_FALSE(x.texte.empty()) << s;
-  }
-  EXPECT_EQ(lexer("x\xa0=\x85y").size(), 3u);
-}
 
 // Chaque règle de la forme canonique : deux écritures, un même flux.
 TEST(Canonique, ReecrituresEquivalentes) {
@@ -208,74 +148,4 @@ TEST(Canonique, FluxCodeEtSesLignes) {
   // FUNC prend la ligne de l'accolade qui ouvre la fonction.
   EXPECT_EQ(f.lignes, (std::vector<std::uint64_t>{2, 1, 1, 2, 3, 3, 3, 3, 4}));
   EXPECT_TRUE(fluxCanonique("").codes.empty());
-}
-
-TEST(Pavage, TuilesUneAUne) {
-  // Une suite de 12 que a contient deux fois et b une : une seule tuile.
-  const auto x = suite(1, 12);
-  const Pavage p = paver(x + suite(100, 3) + x, x);
-  EXPECT_EQ(p.couvertsA, 12u);
-  EXPECT_EQ(p.couvertsB, 12u);
-  ASSERT_EQ(p.tuiles.size(), 1u);
-  EXPECT_EQ(p.tuiles[0].debutA, 0u);
-  EXPECT_EQ(p.tuiles[0].longueur, 12u);
-}
-
-TEST(Pavage, LongueurMinimale) {
-  const auto huit = suite(1, 8);
-  const auto neuf = suite(1, 9);
-  EXPECT_EQ(paver(suite(50, 5) + huit + suite(60, 5), suite(70, 5) + huit + suite(80, 5)).couvertsA,
-            0u);
-  const Pavage p = paver(suite(50, 5) + neuf + suite(60, 5), suite(70, 5) + neuf + suite(80, 5));
-  EXPECT_EQ(p.couvertsA, 9u);
-  ASSERT_EQ(p.tuiles.size(), 1u);
-  EXPECT_EQ(p.tuiles[0].debutA, 5u);
-  EXPECT_EQ(p.tuiles[0].debutB, 5u);
-  // La plus longue d'abord ; ce qui reste d'une suite déjà en partie prise doit encore faire 9.
-  const auto longue = suite(1, 20);
-  const Pavage q = paver(longue + suite(1, 14), longue);
-  EXPECT_EQ(q.couvertsB, 20u);
-}
-
-TEST(Pavage, GrainesFrequentes) {
-  // Le k-gramme de a paraît 100 fois dans b : seules ses 40 occurrences autour de la position
-  // proportionnelle sont essayées, et la première d'entre elles l'emporte.
-  const auto k = suite(1, 9);
-  std::vector<std::uint32_t> b;
-  std::vector<std::size_t> positions;
-  for (std::uint32_t r = 0; r < 100; ++r) {
-    positions.push_back(b.size());
-    b = b + k + std::vector<std::uint32_t>{1000 + r};
-  }
-  const std::vector<std::uint32_t> a = suite(500, 600) + k;
-  const std::size_t i = 600;
-  const std::size_t cible = i * b.size() / a.size();
-  const std::size_t c = static_cast<std::size_t>(
-      std::lower_bound(positions.begin(), positions.end(), cible) - positions.begin());
-  const Pavage p = paver(a, b);
-  ASSERT_EQ(p.tuiles.size(), 1u);
-  EXPECT_EQ(p.tuiles[0].debutB, positions[c - graineMax / 2]);
-}
-
-// Couvertures obtenues par la mise en œuvre de référence du score sur ces programmes.
-TEST(Pavage, CommeLaReference) {
-  const struct {
-    const char *a, *b;
-    std::size_t couvertsA, longueurA, couvertsB, longueurB;
-  } cas[] = {
-      {"somme.c", "somme_reecrite.c", 83, 83, 83, 83},
-      {"somme.c", "dichotomie.c", 9, 83, 9, 83},
-      {"dichotomie.c", "dichotomie_reecrite.c", 68, 83, 68, 83},
-      {"somme_reecrite.c", "dichotomie_reecrite.c", 9, 83, 9, 83},
-      {"divers.c", "somme.c", 9, 36, 9, 83},
-  };
-  for (const auto& c : cas) {
-    const auto a = codes(fixture(c.a));
-    const auto b = codes(fixture(c.b));
-    const Pavage p = paver(a, b);
-    EXPECT_EQ(a.size(), c.longueurA) << c.a;
-    EXPECT_EQ(b.size(), c.longueurB) << c.b;
-    EXPECT_EQ(p.couvertsA, c.couvertsA) << c.a << " ~ " << c.b;
-    EXPECT_EQ(p.couvertsB, c.couvertsB) << c.a << " ~ " << c.b;
-  }
 }

@@ -9,21 +9,11 @@
 #include <vector>
 
 #include "classe/canonique.hpp"
-#include "classe/lexique.hpp"
 #include "classe/pavage.hpp"
+#include "classe/score_flux.hpp"
 #include "lecture.hpp"
 
 using namespace plagiat;
-
-namespace {
-
-std::vector<std::uint32_t> coder(const std::vector<Symbole>& symboles) {
-  std::vector<std::uint32_t> c;
-  for (const Symbole& s : symboles) c.push_back(code(s.texte));
-  return c;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -36,14 +26,14 @@ int main(int argc, char** argv) {
       argv[1], [&](std::string_view m) { ta.append(m); }, false);
   lireParMorceaux(
       argv[2], [&](std::string_view m) { tb.append(m); }, false);
-  const std::vector<Symbole> sa = canoniser(lexer(ta));
-  const std::vector<Symbole> sb = canoniser(lexer(tb));
+  const FluxCanonique a = fluxCanonique(ta);
+  const FluxCanonique b = fluxCanonique(tb);
   if (argc > 3 && std::string_view(argv[3]) == "-v") {
     std::string ligne;
-    for (std::size_t k = 0; k < sa.size(); ++k) {
+    for (std::size_t k = 0; k < a.codes.size(); ++k) {
       if (k > 0) ligne += ' ';
       // Chaque octet comme le caractère latin-1 qu'il est, écrit en UTF-8.
-      for (const char o : sa[k].texte) {
+      for (const char o : symboleDuCode(a.codes[k])) {
         const auto c = static_cast<unsigned char>(o);
         if (c < 0x80) {
           ligne += o;
@@ -55,14 +45,7 @@ int main(int argc, char** argv) {
     }
     std::cout << ligne << "\n";
   }
-  const std::vector<std::uint32_t> a = coder(sa);
-  const std::vector<std::uint32_t> b = coder(sb);
-  double ca = 0, cb = 0;
-  if (!a.empty() && !b.empty()) {
-    const Pavage p = paver(a, indexer(a), b, indexer(b));
-    ca = static_cast<double>(p.couvertsA) / static_cast<double>(a.size());
-    cb = static_cast<double>(p.couvertsB) / static_cast<double>(b.size());
-  }
-  std::printf("%.3f %.3f %.3f\n", ca, cb, (ca + cb) / 2);
+  const ScoreFlux s = scorerFlux(a.codes, indexer(a.codes), b.codes, indexer(b.codes));
+  std::printf("%.3f %.3f %.3f\n", s.couvertureA, s.couvertureB, s.score);
   return 0;
 }

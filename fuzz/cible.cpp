@@ -83,12 +83,12 @@ TableDesBlocs analyser(std::string_view source) {
 std::vector<std::uint32_t> flux(std::string_view texte) {
   const std::uint64_t lignes =
       1 + static_cast<std::uint64_t>(std::count(texte.begin(), texte.end(), '\n'));
-  std::vector<std::uint32_t> codes;
-  for (const Symbole& x : canoniser(lexer(texte))) {
-    exiger(!x.texte.empty() && x.ligne >= 1 && x.ligne <= lignes);
-    codes.push_back(code(x.texte));
+  FluxCanonique f = fluxCanonique(texte);
+  exiger(f.lignes.size() == f.codes.size());
+  for (std::size_t k = 0; k < f.codes.size(); ++k) {
+    exiger(!symboleDuCode(f.codes[k]).empty() && f.lignes[k] >= 1 && f.lignes[k] <= lignes);
   }
-  return codes;
+  return std::move(f.codes);
 }
 
 // Le pavage de deux flux : des tuiles d'au moins longueurMin symboles, sans recouvrement, qui

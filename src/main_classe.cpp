@@ -1,26 +1,24 @@
-// plagiat-classe : compare chaque paire de soumissions d'une classe et les classe de la plus
-// suspecte à la moins suspecte.
+// plagiat-classe : compare chaque paire de soumissions d'une classe et les range de la plus
+// suspecte à la moins suspecte. Ici, les options, l'aide et le déroulement ; trouver et lire
+// les soumissions, c'est classe/depot.hpp.
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#include "classe/classe.hpp"
+#include "classe/comparaison.hpp"
+#include "classe/depot.hpp"
 #include "classe/rapport.hpp"
-#include "lecture.hpp"
-
-namespace fs = std::filesystem;
+#include "outil.hpp"
 
 namespace {
 
@@ -150,84 +148,6 @@ std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
   return o;
 }
 
-bool estSource(const fs::path& p) {
-  const std::string e = p.extension().string();
-  return e == ".c" || e == ".h";
-}
-
-// Une soumission à lire : son nom et ses fichiers (chemin, nom dans la soumission).
-struct AFaire {
-  std::string nom;
-  std::vector<std::pair<fs::path, std::string>> fichiers;
-};
-
-// Les fichiers .c et .h d'un dossier, sous-dossiers compris, dans l'ordre de leurs chemins.
-AFaire depuisDossier(std::string nom, const fs::path& dossier) {
-  AFaire s{std::move(nom), {}};
-  std::error_code ec;
-  fs::recursive_directory_iterator it(dossier, fs::directory_options::skip_permission_denied, ec);
-  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    std::error_code ecType;
-    if (it->is_regular_file(ecType) && estSource(it->path())) {
-      s.fichiers.emplace_back(it->path(), it->path().lexically_relative(dossier).generic_string());
-    }
-  }
-  std::sort(s.fichiers.begin(), s.fichiers.end(),
-            [](const auto& x, const auto& y) { return x.second < y.second; });
-  return s;
-}
-
-AFaire depuisChemin(std::string nom, const fs::path& chemin) {
-  std::error_code ec;
-  if (fs::is_directory(chemin, ec)) return depuisDossier(std::move(nom), chemin);
-  return {std::move(nom), {{chemin, chemin.filename().string()}}};
-}
-
-// Les soumissions que désignent les chemins donnés.
-std::vector<AFaire> soumissionsDesignees(const std::vector<std::string>& chemins) {
-  std::vector<AFaire> liste;
-  std::error_code ec;
-  if (chemins.size() == 1 && fs::is_directory(chemins[0], ec)) {
-    // Un seul dossier : chacune de ses entrées visibles est une soumission.
-    std::vector<fs::path> entrees;
-    for (fs::directory_iterator it(chemins[0], ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
-      const std::string nom = it->path().filename().string();
-      std::error_code ecType;
-      if (nom.starts_with(".")) continue;
-      if (it->is_directory(ecType) || estSource(it->path())) entrees.push_back(it->path());
-    }
-    for (const fs::path& e : entrees) liste.push_back(depuisChemin(e.filename().string(), e));
-  } else {
-    for (const std::string& c : chemins) {
-      std::string nom = c;
-      while (nom.size() > 1 && nom.back() == '/') nom.pop_back();
-      liste.push_back(depuisChemin(nom, c));
-    }
-  }
-  std::stable_sort(liste.begin(), liste.end(),
-                   [](const AFaire& x, const AFaire& y) { return x.nom < y.nom; });
-  return liste;
-}
-
-// Lit les fichiers d'une soumission ; les illisibles sont signalés et laissés de côté.
-std::vector<std::pair<std::string, std::string>> lireFichiers(const AFaire& s) {
-  std::vector<std::pair<std::string, std::string>> lus;
-  for (const auto& [chemin, nom] : s.fichiers) {
-    std::string texte;
-    // Tous les octets : le flux les voit tous, les blocs s'arrêtent au premier NUL.
-    const bool ok =
-        plagiat::lireParMorceaux(
-            chemin.c_str(), [&](std::string_view morceau) { texte.append(morceau); }, false) == 0;
-    if (!ok) {
-      std::cerr << "plagiat-classe : fichier illisible, ignoré : " << chemin.string() << "\n";
-      continue;
-    }
-    if (!texte.empty()) lus.emplace_back(nom, std::move(texte));
-  }
-  return lus;
-}
-
 // L'avancement sur une ligne de l'erreur standard, si c'est un terminal et que c'est long.
 struct Avancement {
   bool actif = isatty(STDERR_FILENO) == 1;
@@ -265,8 +185,7 @@ int executer(int argc, char** argv) {
   std::vector<plagiat::Bloc> modele;
   std::vector<plagiat::Soumission> modeles;
   for (const std::string& m : options->modeles) {
-    const AFaire s = depuisChemin(m, m);
-    auto fichiers = lireFichiers(s);
+    auto fichiers = plagiat::lireFichiers(plagiat::depuisChemin(m, m), std::cerr);
     if (fichiers.empty()) std::cerr << "plagiat-classe : modèle illisible ou vide : " << m << "\n";
     modeles.push_back(plagiat::preparer(m, std::move(fichiers)));
   }
@@ -274,8 +193,8 @@ int executer(int argc, char** argv) {
     modele.insert(modele.end(), m.blocs.begin(), m.blocs.end());
 
   std::vector<plagiat::Soumission> classe;
-  for (const AFaire& s : soumissionsDesignees(options->chemins)) {
-    auto fichiers = lireFichiers(s);
+  for (const plagiat::SoumissionALire& s : plagiat::soumissionsDesignees(options->chemins)) {
+    auto fichiers = plagiat::lireFichiers(s, std::cerr);
     if (fichiers.empty()) {
       std::cerr << "plagiat-classe : soumission illisible ou vide, écartée : " << s.nom << "\n";
       continue;
@@ -294,7 +213,7 @@ int executer(int argc, char** argv) {
   Avancement avancement;
   std::vector<plagiat::Paire> paires = plagiat::comparerClasse(
       classe, fils, [&](std::size_t faites, std::size_t total) { avancement(faites, total); });
-  plagiat::classer(paires, classe);
+  plagiat::ranger(paires, classe);
 
   const plagiat::Rapport rapport{classe, paires, options->seuil, options->tout};
   switch (options->format) {
@@ -323,16 +242,6 @@ int executer(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  int statut;
-  try {
-    statut = executer(argc, argv);
-  } catch (const std::bad_alloc&) {
-    std::cerr << "plagiat-classe : mémoire insuffisante\n";
-    return 1;
-  }
-  if (!std::cout.flush()) {
-    std::cerr << "plagiat-classe : écriture impossible sur la sortie standard\n";
-    return 1;
-  }
-  return statut;
+  return plagiat::deroulerOutil("plagiat-classe", std::cout, std::cerr,
+                                [&] { return executer(argc, argv); });
 }

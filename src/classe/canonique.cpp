@@ -471,9 +471,35 @@ class Canoniseur {
   int profondeur_ = 0;
 };
 
-constexpr std::array<std::string_view, 16> motsLongs = {
-    "TYPE", "COND", "LOOP",    "FUNC",   "OPASSIGN", "return", "break",   "continue",
-    "goto", "case", "default", "struct", "union",    "enum",   "typedef", "sizeof"};
+// Les symboles de plus de trois octets : les mots abstraits, puis les mots gardés. Leur rang
+// ici fait leur code ; l'ordre ne change pas sans changer les codes.
+constexpr std::array<std::string_view, 5> motsAbstraits = {"TYPE", "COND", "LOOP", "FUNC",
+                                                           "OPASSIGN"};
+
+template <std::size_t N, std::size_t M>
+constexpr std::array<std::string_view, N + M> boutABout(const std::array<std::string_view, N>& a,
+                                                        const std::array<std::string_view, M>& b) {
+  std::array<std::string_view, N + M> r{};
+  std::copy(a.begin(), a.end(), r.begin());
+  std::copy(b.begin(), b.end(), r.begin() + N);
+  return r;
+}
+
+constexpr auto motsLongs = boutABout(motsAbstraits, motsGardes);
+
+// Chaque mot long a son rang à lui, et un texte qui ne se code pas octet par octet.
+constexpr bool motsLongsDistincts() {
+  for (std::size_t i = 0; i < motsLongs.size(); ++i) {
+    if (motsLongs[i].size() <= 3) return false;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (motsLongs[i] == motsLongs[j]) return false;
+    }
+  }
+  return true;
+}
+static_assert(motsLongsDistincts());
+
+constexpr std::uint32_t marqueMotLong = 0xF0000000u;
 
 }  // namespace
 
@@ -491,7 +517,32 @@ std::uint32_t code(std::string_view texte) {
     return c;
   }
   const auto mot = std::find(motsLongs.begin(), motsLongs.end(), texte);
-  return 0xF0000000u | static_cast<std::uint32_t>(mot - motsLongs.begin());
+  return marqueMotLong | static_cast<std::uint32_t>(mot - motsLongs.begin());
+}
+
+std::string symboleDuCode(std::uint32_t c) {
+  if ((c & marqueMotLong) == marqueMotLong) {
+    const std::size_t rang = c & ~marqueMotLong;
+    return rang < motsLongs.size() ? std::string(motsLongs[rang]) : std::string();
+  }
+  const std::size_t longueur = c >> 24;
+  if (longueur > 3) return {};
+  std::string texte;
+  for (std::size_t k = 0; k < longueur; ++k) texte += static_cast<char>((c >> (8 * k)) & 0xFF);
+  return texte;
+}
+
+FluxCanonique fluxCanonique(std::string_view texte) {
+  const std::vector<Lexeme> lexemes = lexer(texte);
+  const std::vector<Symbole> symboles = canoniser(lexemes);
+  FluxCanonique f;
+  f.codes.reserve(symboles.size());
+  f.lignes.reserve(symboles.size());
+  for (const Symbole& x : symboles) {
+    f.codes.push_back(code(x.texte));
+    f.lignes.push_back(x.ligne);
+  }
+  return f;
 }
 
 }  // namespace plagiat

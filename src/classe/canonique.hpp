@@ -1,8 +1,10 @@
-// Flux canonique d'un texte C pour le score de classe : ce que deux écritures d'un même
-// programme ont en commun une fois les lexèmes abstraits et les instructions mises sous une
-// forme unique.
+// Flux canonique d'un texte C, sur lequel se pavent deux soumissions : ce que deux écritures
+// d'un même programme ont en commun une fois les lexèmes abstraits et les instructions mises
+// sous une forme unique. Ses symboles, codés chacun par un entier, forment le flux que
+// comparent les paires.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,7 +27,19 @@ struct Symbole {
 // x = x + 1 tous "x INC", instructions sans effet et prototypes retirés.
 std::vector<Symbole> canoniser(const std::vector<Lexeme>& lexemes);
 
-// Un entier par texte de symbole, le même pour le même texte.
+// Un entier par texte de symbole, le même pour le même texte, deux différents pour deux
+// symboles différents du flux.
 std::uint32_t code(std::string_view texte);
+
+// Le texte du symbole de ce code, ou "" pour un code qu'aucun symbole du flux ne donne.
+std::string symboleDuCode(std::uint32_t code);
+
+// Le flux canonique d'un texte, codé : le code de chaque symbole et la ligne source d'où il
+// vient.
+struct FluxCanonique {
+  std::vector<std::uint32_t> codes;
+  std::vector<std::uint64_t> lignes;
+};
+FluxCanonique fluxCanonique(std::string_view texte);
 
 }  // namespace plagiat

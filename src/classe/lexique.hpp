@@ -1,4 +1,5 @@
-// Lexèmes d'un texte C, pour le score de classe : la mise en page n'y laisse aucune trace.
+// Lexèmes d'un texte C, d'où se tire son flux canonique : la mise en page n'y laisse aucune
+// trace.
 #pragma once
 #include <cstdint>
 #include <string_view>

@@ -1,19 +1,22 @@
-// Les sorties de plagiat-classe : texte, CSV, JSON et rapport HTML autonome.
+// Les sorties de plagiat-classe : texte, CSV, JSON (rapport_texte.cpp) et rapport HTML
+// autonome (rapport_html.cpp), sur un même Rapport ; et ce qu'elles partagent : le
+// pourcentage, l'étendue d'une tuile dans une soumission, le texte d'une preuve, le résumé.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "classe.hpp"
+#include "comparaison.hpp"
 
 namespace plagiat {
 
-// Ce que montrent les sorties : la classe, ses paires classées et le seuil d'affichage.
+// Ce que montrent les sorties : la classe, ses paires rangées et le seuil d'affichage.
 struct Rapport {
   const std::vector<Soumission>& classe;
-  std::span<const Paire> paires;  // classées
+  std::span<const Paire> paires;  // rangées
   double seuil = 0.5;             // de 0 à 1 ; les sorties texte et HTML s'y arrêtent
   bool tout = false;              // toutes les paires, quel que soit leur score
 };
@@ -21,7 +24,7 @@ struct Rapport {
 // Les paires montrées par les sorties texte et HTML : celles qui atteignent le seuil.
 std::span<const Paire> pairesRetenues(const Rapport& r);
 
-// Une paire par ligne, ses blocs les plus lourds en dessous.
+// Une paire par ligne, ses tuiles les plus longues en dessous.
 void ecrireTexte(const Rapport& r, std::ostream& sortie);
 // Toutes les paires, une par ligne après l'en-tête.
 void ecrireCsv(const Rapport& r, std::ostream& sortie);
@@ -30,8 +33,43 @@ void ecrireJson(const Rapport& r, std::ostream& sortie);
 // Un fichier HTML qui se suffit : classement, carte des scores, paires côte à côte.
 void ecrireHtml(const Rapport& r, std::ostream& sortie);
 
-// Une chaîne JSON de ces octets, entre guillemets : l'UTF-8 invalide devient U+FFFD, et
-// "<", ">", "&" sont échappés pour pouvoir se placer dans une page.
-void ajouterChaineJson(std::string& sortie, std::string_view octets);
+// Ce que partagent les sorties.
+
+// Ajoute les morceaux à la suite de `s`.
+template <class... Morceaux>
+void ajouter(std::string& s, const Morceaux&... morceaux) {
+  (s += ... += morceaux);
+}
+
+// "93.4" : un score de 0 à 1 en pourcentage, une décimale.
+std::string pourcent(double score);
+// 93.4 : le même en nombre JSON.
+std::string pourcentJson(double score);
+
+// Les tuiles d'une paire que montrent les preuves des sorties texte, CSV et JSON.
+constexpr std::size_t preuvesMontrees = 3;
+
+// Où se trouve une suite de symboles dans une soumission : le fichier qui en tient le plus
+// (une tuile peut passer d'un fichier au suivant), et la première et la dernière ligne de
+// ses symboles dans ce fichier.
+struct Etendue {
+  std::size_t fichier = 0;
+  std::uint64_t premiere = 0;
+  std::uint64_t derniere = 0;
+};
+Etendue etendue(const Soumission& s, std::size_t debut, std::size_t longueur);
+
+// L'étendue d'une tuile de la paire de chaque côté.
+struct EtenduesDeTuile {
+  Etendue a;
+  Etendue b;
+};
+EtenduesDeTuile etendues(const Rapport& r, const Paire& p, const Tuile& t);
+
+// "main.c:12-40 ~ tp.c:7-35, 57 jetons"
+std::string preuve(const Rapport& r, const Paire& p, const Tuile& t);
+
+// "12 soumissions, 66 paires ; 3 atteignent 50.0 %."
+std::string resume(const Rapport& r);
 
 }  // namespace plagiat

@@ -1,0 +1,99 @@
+#include "comparaison.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+#include <tuple>
+
+#include "detection.hpp"
+
+namespace plagiat {
+
+std::vector<bool> pairesQuiPartagent(const std::vector<Soumission>& classe) {
+  const std::size_t n = classe.size();
+  std::vector<bool> partagent(n * n, false);
+  // Chaque empreinte avec les soumissions où elle paraît, rangées par empreinte.
+  std::vector<std::pair<std::uint64_t, std::size_t>> occurrences;
+  for (std::size_t k = 0; k < n; ++k) {
+    for (const auto& [empreinte, positions] : classe[k].graines.parEmpreinte) {
+      occurrences.emplace_back(empreinte, k);
+    }
+  }
+  std::sort(occurrences.begin(), occurrences.end());
+  std::size_t restantes = n * (n - 1) / 2;
+  for (std::size_t debut = 0; debut < occurrences.size() && restantes > 0;) {
+    std::size_t fin = debut;
+    while (fin < occurrences.size() && occurrences[fin].first == occurrences[debut].first) ++fin;
+    for (std::size_t x = debut; x < fin; ++x) {
+      for (std::size_t y = x + 1; y < fin; ++y) {
+        const std::size_t case_ = occurrences[x].second * n + occurrences[y].second;
+        if (!partagent[case_]) {
+          partagent[case_] = true;
+          --restantes;
+        }
+      }
+    }
+    debut = fin;
+  }
+  return partagent;
+}
+
+std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigned fils,
+                                  const std::function<void(std::size_t, std::size_t)>& avancement) {
+  std::vector<Paire> paires;
+  for (std::size_t a = 0; a < classe.size(); ++a) {
+    for (std::size_t b = a + 1; b < classe.size(); ++b) paires.push_back({a, b, {}, {}, 0});
+  }
+  const std::vector<bool> partagent = pairesQuiPartagent(classe);
+  // Chaque fil prend la paire suivante ; chaque résultat a sa place, fixée d'avance.
+  std::atomic<std::size_t> suivante{0};
+  std::atomic<std::size_t> faites{0};
+  const auto travailler = [&] {
+    for (std::size_t k; (k = suivante.fetch_add(1)) < paires.size();) {
+      Paire& p = paires[k];
+      const Soumission& a = classe[p.a];
+      const Soumission& b = classe[p.b];
+      // La matrice n'est pas gardée : deux gros fichiers en feraient des centaines de Mo.
+      CumulBlocs score(a.blocs, b.blocs);
+      CumulDetection detection;
+      for (std::size_t i = 0; i < a.blocs.size(); ++i) {
+        for (std::size_t j = 0; j < b.blocs.size(); ++j) {
+          const float s = compare(a.blocs[i].ligne, b.blocs[j].ligne);
+          score.ajouter(i, j, s);
+          cumuler(detection, s);
+        }
+      }
+      p.blocs = score.conclure();
+      if (partagent[p.a * classe.size() + p.b]) p.flux = scorerFlux(a, b);
+      p.detection =
+          scoreDeDetection(detection, static_cast<std::int64_t>(a.blocs.size() * b.blocs.size()));
+      faites.fetch_add(1, std::memory_order_relaxed);
+    }
+  };
+  // Avec plusieurs fils, le fil appelant ne fait que suivre l'avancement.
+  std::vector<std::thread> equipe;
+  for (unsigned k = 0; fils > 1 && k < fils; ++k) equipe.emplace_back(travailler);
+  if (equipe.empty()) {
+    travailler();
+  } else {
+    while (faites.load() < paires.size()) {
+      avancement(faites.load(), paires.size());
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  for (std::thread& t : equipe) t.join();
+  avancement(paires.size(), paires.size());
+  return paires;
+}
+
+void ranger(std::vector<Paire>& paires, const std::vector<Soumission>& classe) {
+  std::stable_sort(paires.begin(), paires.end(), [&](const Paire& x, const Paire& y) {
+    if (x.flux.score != y.flux.score) return x.flux.score > y.flux.score;
+    const auto cle = [&](const Paire& p) { return std::tie(classe[p.a].nom, classe[p.b].nom); };
+    return cle(x) < cle(y);
+  });
+}
+
+}  // namespace plagiat

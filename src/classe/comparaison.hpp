@@ -1,0 +1,36 @@
+// La comparaison de toute une classe : chaque paire de soumissions reçoit son score (le
+// pavage de leurs flux, ScoreFlux), la couverture de ses blocs à côté et le score de
+// détection de plagiat ; ranger met les paires de la plus suspecte à la moins suspecte.
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "score_blocs.hpp"
+#include "score_flux.hpp"
+#include "soumission.hpp"
+
+namespace plagiat {
+
+// Une paire de la classe : a < b, indices des soumissions, rangées par nom.
+struct Paire {
+  std::size_t a = 0;
+  std::size_t b = 0;
+  ScoreFlux flux;       // le score qui range les paires
+  ScoreBlocs blocs;     // la couverture des blocs
+  float detection = 0;  // le score de détection de plagiat sur leurs tables mises en commun
+};
+
+// Pour chaque paire a < b, si les deux flux ont un k-gramme en commun (à l'empreinte près) :
+// les autres ne peuvent avoir aucune tuile. Rangé ligne par ligne, a * n + b.
+std::vector<bool> pairesQuiPartagent(const std::vector<Soumission>& classe);
+
+// Toutes les paires, sur `fils` fils d'exécution, dans un ordre qui n'en dépend pas.
+// `avancement(faites, total)` est appelé de temps en temps depuis le fil appelant.
+std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigned fils,
+                                  const std::function<void(std::size_t, std::size_t)>& avancement);
+
+// Du plus haut score au plus bas ; à score égal, dans l'ordre des noms.
+void ranger(std::vector<Paire>& paires, const std::vector<Soumission>& classe);
+
+}  // namespace plagiat

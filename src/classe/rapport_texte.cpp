@@ -1,0 +1,119 @@
+// Les sorties texte, CSV et JSON.
+#include <ostream>
+#include <string_view>
+
+#include "detection.hpp"
+#include "echappement.hpp"
+#include "rapport.hpp"
+
+namespace plagiat {
+
+namespace {
+
+// Une preuve en JSON : fichier et lignes de chaque côté, puis le dernier champ (sa mesure).
+void ajouterPreuveJson(std::string& j, const Rapport& r, const Paire& p, const Etendue& a,
+                       const Etendue& b, std::string_view champ, const std::string& valeur) {
+  j += "{\"fichier_a\":";
+  ajouterChaineJson(j, r.classe[p.a].fichiers[a.fichier].nom);
+  ajouter(j, ",\"lignes_a\":[", std::to_string(a.premiere), ",", std::to_string(a.derniere),
+          "],\"fichier_b\":");
+  ajouterChaineJson(j, r.classe[p.b].fichiers[b.fichier].nom);
+  ajouter(j, ",\"lignes_b\":[", std::to_string(b.premiere), ",", std::to_string(b.derniere), "],\"",
+          champ, "\":", valeur, "}");
+}
+
+}  // namespace
+
+void ecrireTexte(const Rapport& r, std::ostream& sortie) {
+  const std::span<const Paire> retenues = pairesRetenues(r);
+  std::string t = resume(r) + "\n";
+  for (std::size_t k = 0; k < retenues.size(); ++k) {
+    const Paire& p = retenues[k];
+    ajouter(t, "\n", std::to_string(k + 1), ". ", pourcent(p.flux.score), " %  (blocs ",
+            pourcent(p.blocs.score), " %)  ", std::string(verdict(p.detection)), "  ",
+            r.classe[p.a].nom, " ~ ", r.classe[p.b].nom, "\n");
+    for (std::size_t m = 0; m < p.flux.tuiles.size() && m < preuvesMontrees; ++m) {
+      t += "    " + preuve(r, p, p.flux.tuiles[m]) + "\n";
+    }
+    if (t.size() > (1 << 16)) {
+      sortie << t;
+      t.clear();
+    }
+  }
+  sortie << t;
+}
+
+void ecrireCsv(const Rapport& r, std::ostream& sortie) {
+  std::string t =
+      "rang,score,score_blocs,verdict,a,b,couverture_a,couverture_b,couverture_blocs_a_b,"
+      "couverture_blocs_b_a,detection,tuiles\n";
+  for (std::size_t k = 0; k < r.paires.size(); ++k) {
+    const Paire& p = r.paires[k];
+    std::string preuves;
+    for (std::size_t m = 0; m < p.flux.tuiles.size() && m < preuvesMontrees; ++m) {
+      if (m > 0) preuves += "; ";
+      preuves += preuve(r, p, p.flux.tuiles[m]);
+    }
+    ajouter(t, std::to_string(k + 1), ",", pourcent(p.flux.score), ",", pourcent(p.blocs.score),
+            ",", std::string(verdict(p.detection)), ",", champCsv(r.classe[p.a].nom), ",",
+            champCsv(r.classe[p.b].nom), ",", pourcent(p.flux.couvertureA), ",",
+            pourcent(p.flux.couvertureB), ",", pourcent(p.blocs.couvertureAB), ",",
+            pourcent(p.blocs.couvertureBA), ",", nombreJson(p.detection), ",", champCsv(preuves),
+            "\n");
+    if (t.size() > (1 << 16)) {
+      sortie << t;
+      t.clear();
+    }
+  }
+  sortie << t;
+}
+
+void ecrireJson(const Rapport& r, std::ostream& sortie) {
+  std::string j = "{\"soumissions\":[";
+  for (std::size_t k = 0; k < r.classe.size(); ++k) {
+    if (k > 0) j += ',';
+    ajouterChaineJson(j, r.classe[k].nom);
+  }
+  j += "],\"paires\":[";
+  for (std::size_t k = 0; k < r.paires.size(); ++k) {
+    const Paire& p = r.paires[k];
+    j += k > 0 ? ",\n" : "\n";
+    ajouter(j, "{\"rang\":", std::to_string(k + 1), ",\"a\":");
+    ajouterChaineJson(j, r.classe[p.a].nom);
+    j += ",\"b\":";
+    ajouterChaineJson(j, r.classe[p.b].nom);
+    ajouter(j, ",\"score\":", pourcentJson(p.flux.score),
+            ",\"score_blocs\":", pourcentJson(p.blocs.score),
+            ",\"couverture_a\":", pourcentJson(p.flux.couvertureA),
+            ",\"couverture_b\":", pourcentJson(p.flux.couvertureB),
+            ",\"couverture_blocs_a_b\":", pourcentJson(p.blocs.couvertureAB),
+            ",\"couverture_blocs_b_a\":", pourcentJson(p.blocs.couvertureBA), ",\"verdict\":");
+    ajouterChaineJson(j, verdict(p.detection));
+    ajouter(j, ",\"detection\":", nombreJson(p.detection), ",\"tuiles\":[");
+    for (std::size_t m = 0; m < p.flux.tuiles.size() && m < preuvesMontrees; ++m) {
+      const Tuile& t = p.flux.tuiles[m];
+      if (m > 0) j += ',';
+      const EtenduesDeTuile e = etendues(r, p, t);
+      ajouterPreuveJson(j, r, p, e.a, e.b, "jetons", std::to_string(t.longueur));
+    }
+    j += "],\"blocs\":[";
+    for (std::size_t m = 0; m < p.blocs.appariements.size() && m < preuvesMontrees; ++m) {
+      const Appariement& a = p.blocs.appariements[m];
+      const Bloc& x = r.classe[p.a].blocs[a.blocA];
+      const Bloc& y = r.classe[p.b].blocs[a.blocB];
+      if (m > 0) j += ',';
+      ajouterPreuveJson(j, r, p, {x.fichier, x.premiere, x.derniere},
+                        {y.fichier, y.premiere, y.derniere}, "similitude",
+                        nombreJson(a.similitude));
+    }
+    j += "]}";
+    if (j.size() > (1 << 16)) {
+      sortie << j;
+      j.clear();
+    }
+  }
+  j += "\n]}\n";
+  sortie << j;
+}
+
+}  // namespace plagiat

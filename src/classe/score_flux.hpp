@@ -1,0 +1,30 @@
+// Le score d'une paire de soumissions, celui qui range les paires : la part moyenne de leurs
+// deux flux canoniques que couvre leur pavage. scorerFlux le donne pour deux flux codés et
+// leurs index, ou pour deux soumissions.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "pavage.hpp"
+#include "soumission.hpp"
+
+namespace plagiat {
+
+// Le score, de 0 à 1 : la moyenne des parts de chaque flux que couvrent les tuiles de leur
+// pavage, a étant la première soumission par le nom. Les tuiles gardées sont les plus longues.
+struct ScoreFlux {
+  double score = 0;
+  double couvertureA = 0;
+  double couvertureB = 0;
+  std::vector<Tuile> tuiles;
+};
+constexpr std::size_t tuilesGardees = 8;
+
+// Un flux vide ne couvre rien et n'est pas couvert : le score est nul.
+ScoreFlux scorerFlux(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
+                     std::span<const std::uint32_t> b, const IndexDesGraines& indexB);
+ScoreFlux scorerFlux(const Soumission& a, const Soumission& b);
+
+}  // namespace plagiat

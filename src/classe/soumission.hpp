@@ -1,0 +1,61 @@
+// Une soumission prête à comparer : ses fichiers, ses blocs avec leurs lignes, et son flux
+// canonique codé avec l'origine de chaque symbole. preparer la construit depuis les textes de
+// ses fichiers ; exclureModele en écarte ce qui reprend le code distribué.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis.hpp"
+#include "pavage.hpp"
+
+namespace plagiat {
+
+// Un fichier d'une soumission : son nom dans la soumission, son texte, sa table des blocs.
+struct Fichier {
+  std::string nom;
+  std::string texte;
+  TableDesBlocs table;
+};
+
+// Un bloc d'une soumission : sa ligne de la table, sa longueur, son fichier et les lignes
+// source de sa première et de sa dernière accolade. Un bloc repris du modèle ne compte pas.
+struct Bloc {
+  LigneDeBloc ligne;
+  std::size_t longueur = 0;
+  std::size_t fichier = 0;
+  std::uint64_t premiere = 0;
+  std::uint64_t derniere = 0;
+  bool compte = true;
+};
+
+// D'où vient un symbole du flux d'une soumission : son fichier et sa ligne.
+struct Origine {
+  std::size_t fichier = 0;
+  std::uint64_t ligne = 0;
+};
+
+// Une soumission : ses fichiers dans l'ordre de leurs chemins, leurs blocs bout à bout, et
+// leurs flux canoniques bout à bout (codés, avec l'origine de chaque symbole et l'index de
+// leurs k-grammes).
+struct Soumission {
+  std::string nom;
+  std::vector<Fichier> fichiers;
+  std::vector<Bloc> blocs;
+  std::vector<std::uint32_t> flux;
+  std::vector<Origine> origines;
+  IndexDesGraines graines;
+};
+
+// La soumission de ces fichiers (nom, texte), dans l'ordre donné. Les blocs, comme dans
+// plagiat, ne voient un texte que jusqu'à son premier NUL ; le flux voit tous ses octets.
+Soumission preparer(std::string nom, std::vector<std::pair<std::string, std::string>> fichiers);
+
+// Écarte des scores les blocs de `s` dont la meilleure similitude avec un bloc du modèle
+// atteint 0,85, et de son flux les symboles des lignes de ces blocs.
+void exclureModele(Soumission& s, std::span<const Bloc> modele);
+
+}  // namespace plagiat

@@ -1,0 +1,54 @@
+// Des octets quelconques mis sous une forme sûre pour chaque sortie.
+#include "classe/echappement.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+using namespace plagiat;
+
+TEST(Echappement, ChaineJsonSure) {
+  const struct {
+    const char* nom;
+    std::string octets;
+    std::string attendu;
+  } cas[] = {
+      {"ordinaire", "tp.c", "\"tp.c\""},
+      {"échappements", "a\"b\\c\nd\te\x01", "\"a\\\"b\\\\c\\nd\\te\\u0001\""},
+      {"fin de script", "</script>&", "\"\\u003c/script\\u003e\\u0026\""},
+      {"UTF-8 valide", "\xc3\xa9t\xc3\xa9", "\"\xc3\xa9t\xc3\xa9\""},
+      {"UTF-8 invalide", "a\xff\xc3(\xed\xa0\x80", "\"a\\ufffd\\ufffd(\\ufffd\\ufffd\\ufffd\""},
+      {"séparateurs de ligne", "\xe2\x80\xa8\xe2\x80\xa9", "\"\\u2028\\u2029\""},
+  };
+  for (const auto& c : cas) {
+    std::string j;
+    ajouterChaineJson(j, c.octets);
+    EXPECT_EQ(j, c.attendu) << c.nom;
+  }
+}
+
+TEST(Echappement, HtmlCsvEtNombres) {
+  const struct {
+    const char* nom;
+    std::string octets;
+    std::string html;
+    std::string csv;
+  } cas[] = {
+      {"ordinaire", "alice", "alice", "alice"},
+      {"balises", "<b a=\"1\">&", "&lt;b a=&quot;1&quot;&gt;&amp;", "\"<b a=\"\"1\"\">&\""},
+      {"virgule et fin de ligne", "a,b\nc", "a,b\nc", "\"a,b\nc\""},
+      {"retour chariot", "a\rb", "a\rb", "\"a\rb\""},
+      {"UTF-8 invalide", "\xc3\xa9\xff", "\xc3\xa9\xef\xbf\xbd", "\xc3\xa9\xff"},
+  };
+  for (const auto& c : cas) {
+    EXPECT_EQ(echapperHtml(c.octets), c.html) << c.nom;
+    EXPECT_EQ(champCsv(c.octets), c.csv) << c.nom;
+  }
+  EXPECT_EQ(nombreJson(98.9), "98.9");
+  EXPECT_EQ(nombreJson(100), "100");
+  EXPECT_EQ(nombreJson(0.123456789), "0.123457");
+  EXPECT_EQ(nombreJson(std::numeric_limits<double>::quiet_NaN()), "null");
+  EXPECT_EQ(nombreJson(std::numeric_limits<double>::infinity()), "null");
+}

@@ -1,0 +1,49 @@
+// Ce que partagent les sorties de plagiat-classe : les paires retenues et l'étendue d'une tuile.
+#include "classe/rapport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace plagiat;
+
+TEST(Rapport, EtendueDansLeFichierQuiEnTientLePlus) {
+  // Une tuile de six symboles : deux à la fin de a.c, quatre au début de b.c.
+  Soumission s;
+  s.origines = {{0, 1}, {0, 7}, {0, 9}, {1, 4}, {1, 2}, {1, 6}, {1, 3}, {1, 8}};
+  const Etendue e = etendue(s, 1, 6);
+  EXPECT_EQ(e.fichier, 1u);
+  EXPECT_EQ(e.premiere, 2u);
+  EXPECT_EQ(e.derniere, 6u);
+  // À nombre égal, le premier fichier de la tuile.
+  const Etendue egal = etendue(s, 1, 4);
+  EXPECT_EQ(egal.fichier, 0u);
+  EXPECT_EQ(egal.premiere, 7u);
+  EXPECT_EQ(egal.derniere, 9u);
+}
+
+TEST(Rapport, PairesRetenuesEtResume) {
+  const std::vector<Soumission> classe(4);
+  std::vector<Paire> paires(6);
+  const double scores[] = {0.9, 0.5, 0.5, 0.49, 0.1, 0};
+  for (std::size_t k = 0; k < paires.size(); ++k) paires[k].flux.score = scores[k];
+  const struct {
+    double seuil;
+    bool tout;
+    std::size_t retenues;
+    const char* resume;
+  } cas[] = {
+      {0.5, false, 3, "4 soumissions, 6 paires ; 3 atteignent 50.0 %."},
+      {0.95, false, 0, "4 soumissions, 6 paires ; 0 atteint 95.0 %."},
+      {0.6, false, 1, "4 soumissions, 6 paires ; 1 atteint 60.0 %."},
+      {0, false, 6, "4 soumissions, 6 paires ; 6 atteignent 0.0 %."},
+      {0.95, true, 6, "4 soumissions, 6 paires ; toutes sont listées."},
+  };
+  for (const auto& c : cas) {
+    const Rapport r{classe, paires, c.seuil, c.tout};
+    EXPECT_EQ(pairesRetenues(r).size(), c.retenues) << c.seuil;
+    EXPECT_EQ(resume(r), c.resume) << c.seuil;
+  }
+  const Rapport une{classe, std::span<const Paire>(paires).first(1), 0.5, false};
+  EXPECT_EQ(resume(une), "4 soumissions, 1 paire ; 1 atteint 50.0 %.");
+}

@@ -1,6 +1,7 @@
 // plagiat : compare la structure de contrôle de deux fichiers C et dit s'ils sont
 // probablement copiés l'un de l'autre.
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -62,5 +63,5 @@ int executer(int argc, char** argv, std::ostream& sortie) {
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   return plagiat::deroulerOutil("plagiat", std::cout, std::cerr,
-                                [&] { return executer(argc, argv, std::cout); });
+                                [&](std::string&) { return executer(argc, argv, std::cout); });
 }

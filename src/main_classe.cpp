@@ -7,7 +7,6 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -18,13 +17,15 @@
 #include "classe/comparaison.hpp"
 #include "classe/depot.hpp"
 #include "classe/rapport.hpp"
+#include "lecture.hpp"
 #include "outil.hpp"
+#include "remplacement.hpp"
 
 namespace {
 
 constexpr std::string_view usage =
     "usage : plagiat-classe [--modele FICHIER]... [--format texte|csv|json] [--html FICHIER]\n"
-    "                       [--seuil S] [--tout] [-j N] CHEMIN...\n";
+    "                       [--seuil S] [--tout] [--taille-max MO] [-j N] CHEMIN...\n";
 
 constexpr std::string_view aide =
     "Compare chaque paire de soumissions et les classe de la plus suspecte à la moins suspecte.\n"
@@ -47,11 +48,16 @@ constexpr std::string_view aide =
     "  --seuil S           les sorties texte et HTML listent les paires de score au moins S\n"
     "                      (de 0 à 1, par défaut 0.5) ; CSV et JSON les listent toutes\n"
     "  --tout              liste toutes les paires\n"
+    "  --taille-max MO     une soumission de plus de MO millions d'octets de source est\n"
+    "                      écartée (par défaut 8)\n"
     "  -j N                nombre de fils de calcul (par défaut : tous les cœurs)\n"
     "  --help              affiche cette aide\n"
     "\n"
-    "Statut : 0 si la comparaison a eu lieu, 1 s'il reste moins de deux soumissions lisibles\n"
-    "ou si une sortie n'a pu être écrite, 2 pour une option invalide.\n";
+    "Une soumission qui ne peut être lue entière est écartée, avec sa raison sur l'erreur\n"
+    "standard. Le rapport HTML ne remplace l'ancien qu'une fois écrit en entier.\n"
+    "\n"
+    "Statut : 0 si la comparaison a eu lieu, 1 s'il reste moins de deux soumissions lisibles,\n"
+    "si une sortie n'a pu être écrite ou si la mémoire manque, 2 pour une option invalide.\n";
 
 enum class Format { Texte, Csv, Json };
 
@@ -63,6 +69,7 @@ struct Options {
   double seuil = 0.5;
   bool tout = false;
   unsigned fils = 0;
+  std::size_t tailleMax = plagiat::tailleMaxParDefaut;
   bool aide = false;
 };
 
@@ -88,15 +95,15 @@ std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
       o.tout = true;
       continue;
     }
-    // Les options à valeur : "--nom valeur" ou "--nom=valeur".
+    // Les options à valeur : "--nom valeur" ou "--nom=valeur", "-j N" ou "-j=N".
     std::string nom(a);
     std::optional<std::string> valeur;
-    if (const auto egal = a.find('='); egal != std::string_view::npos && a.starts_with("--")) {
+    if (const auto egal = a.find('='); egal != std::string_view::npos) {
       nom = a.substr(0, egal);
       valeur = std::string(a.substr(egal + 1));
     }
     if (nom != "--modele" && nom != "--format" && nom != "--html" && nom != "--seuil" &&
-        nom != "-j") {
+        nom != "--taille-max" && nom != "-j") {
       erreur = "option inconnue : " + std::string(a);
       return std::nullopt;
     }
@@ -108,6 +115,10 @@ std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
       valeur = argv[++k];
     }
     const std::string& v = *valeur;
+    if ((nom == "--modele" || nom == "--html") && v.empty()) {
+      erreur = "chemin vide après " + nom;
+      return std::nullopt;
+    }
     if (nom == "--modele") {
       o.modeles.push_back(v);
     } else if (nom == "--html") {
@@ -130,7 +141,15 @@ std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
         erreur = "seuil invalide : " + v + " (un nombre de 0 à 1)";
         return std::nullopt;
       }
-      o.seuil = s;
+      o.seuil = s == 0 ? 0.0 : s;  // "-0" est 0
+    } else if (nom == "--taille-max") {
+      std::size_t n = 0;
+      const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (ec != std::errc() || fin != v.data() + v.size() || n == 0 || n > 1'000'000) {
+        erreur = "taille invalide : " + v + " (de 1 à 1000000 millions d'octets)";
+        return std::nullopt;
+      }
+      o.tailleMax = n * 1'000'000;
     } else {
       unsigned n = 0;
       const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
@@ -170,7 +189,18 @@ struct Avancement {
   }
 };
 
-int executer(int argc, char** argv) {
+// Les paires dont la comparaison s'est arrêtée à la borne de travail, sur `erreurs`.
+void signalerBornees(const std::vector<plagiat::Paire>& paires,
+                     const std::vector<plagiat::Soumission>& classe, std::ostream& erreurs) {
+  for (const plagiat::Paire& p : paires) {
+    if (!p.bornee) continue;
+    erreurs << "plagiat-classe : paire " << classe[p.a].nom << " ~ " << classe[p.b].nom
+            << " arrêtée à la borne de travail : ses scores ne tiennent compte que d'une partie "
+               "de leurs blocs ou de leurs suites communes\n";
+  }
+}
+
+int executer(int argc, char** argv, std::string& etape) {
   std::string erreur;
   const std::optional<Options> options = lireOptions(argc, argv, erreur);
   if (!options) {
@@ -181,25 +211,49 @@ int executer(int argc, char** argv) {
     std::cout << usage << "\n" << aide;
     return 0;
   }
+  // Le rapport ne doit écraser aucune entrée, ni tomber dans un dossier d'entrée où il
+  // deviendrait une soumission.
+  if (options->html) {
+    std::vector<std::string> entrees = options->chemins;
+    entrees.insert(entrees.end(), options->modeles.begin(), options->modeles.end());
+    const std::string touchee = plagiat::entreeTouchee(*options->html, entrees);
+    if (!touchee.empty()) {
+      std::cerr << "plagiat-classe : le rapport " << *options->html
+                << " serait écrit sur une entrée ou dans un dossier d'entrée : " << touchee << "\n"
+                << usage;
+      return 2;
+    }
+  }
 
+  etape = "la lecture du modèle";
   std::vector<plagiat::Bloc> modele;
   std::vector<plagiat::Soumission> modeles;
   for (const std::string& m : options->modeles) {
-    auto fichiers = plagiat::lireFichiers(plagiat::depuisChemin(m, m), std::cerr);
-    if (fichiers.empty()) std::cerr << "plagiat-classe : modèle illisible ou vide : " << m << "\n";
-    modeles.push_back(plagiat::preparer(m, std::move(fichiers)));
+    plagiat::SoumissionLue lue =
+        plagiat::lireFichiers(plagiat::depuisChemin(m, m, std::cerr), options->tailleMax);
+    if (!lue.ecartee.empty()) {
+      std::cerr << "plagiat-classe : modèle illisible : " << m << " (" << lue.ecartee << ")\n"
+                << usage;
+      return 2;
+    }
+    modeles.push_back(plagiat::preparer(m, std::move(lue.fichiers)));
   }
   for (const plagiat::Soumission& m : modeles)
     modele.insert(modele.end(), m.blocs.begin(), m.blocs.end());
 
   std::vector<plagiat::Soumission> classe;
-  for (const plagiat::SoumissionALire& s : plagiat::soumissionsDesignees(options->chemins)) {
-    auto fichiers = plagiat::lireFichiers(s, std::cerr);
-    if (fichiers.empty()) {
-      std::cerr << "plagiat-classe : soumission illisible ou vide, écartée : " << s.nom << "\n";
+  std::vector<plagiat::Ecartee> ecartees;
+  for (const plagiat::SoumissionALire& s :
+       plagiat::soumissionsDesignees(options->chemins, std::cerr)) {
+    etape = "la lecture de " + s.nom;
+    plagiat::SoumissionLue lue = plagiat::lireFichiers(s, options->tailleMax);
+    if (!lue.ecartee.empty()) {
+      std::cerr << "plagiat-classe : soumission écartée : " << s.nom << " (" << lue.ecartee
+                << ")\n";
+      ecartees.push_back({s.nom, std::move(lue.ecartee)});
       continue;
     }
-    classe.push_back(plagiat::preparer(s.nom, std::move(fichiers)));
+    classe.push_back(plagiat::preparer(s.nom, std::move(lue.fichiers)));
     plagiat::exclureModele(classe.back(), modele);
   }
   if (classe.size() < 2) {
@@ -208,14 +262,17 @@ int executer(int argc, char** argv) {
     return 1;
   }
 
+  etape = "la comparaison des paires";
   const unsigned fils =
       options->fils > 0 ? options->fils : std::max(1u, std::thread::hardware_concurrency());
   Avancement avancement;
   std::vector<plagiat::Paire> paires = plagiat::comparerClasse(
       classe, fils, [&](std::size_t faites, std::size_t total) { avancement(faites, total); });
   plagiat::ranger(paires, classe);
+  signalerBornees(paires, classe, std::cerr);
 
-  const plagiat::Rapport rapport{classe, paires, options->seuil, options->tout};
+  etape = "l'écriture des résultats";
+  const plagiat::Rapport rapport{classe, paires, options->seuil, options->tout, ecartees};
   switch (options->format) {
     case Format::Texte:
       plagiat::ecrireTexte(rapport, std::cout);
@@ -228,10 +285,12 @@ int executer(int argc, char** argv) {
       break;
   }
   if (options->html) {
-    std::ofstream page(*options->html, std::ios::binary | std::ios::trunc);
-    if (page) plagiat::ecrireHtml(rapport, page);
-    if (!page || !page.flush()) {
-      std::cerr << "plagiat-classe : écriture impossible du rapport " << *options->html << "\n";
+    etape = "l'écriture du rapport HTML";
+    plagiat::Remplacement page(*options->html);
+    if (page.erreur() == 0) plagiat::ecrireHtml(rapport, page.flux());
+    if (const int e = page.valider(); e != 0) {
+      std::cerr << "plagiat-classe : écriture impossible du rapport " << *options->html << " ("
+                << plagiat::raison(e) << ")\n";
       return 1;
     }
   }
@@ -243,5 +302,5 @@ int executer(int argc, char** argv) {
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   return plagiat::deroulerOutil("plagiat-classe", std::cout, std::cerr,
-                                [&] { return executer(argc, argv); });
+                                [&](std::string& etape) { return executer(argc, argv, etape); });
 }

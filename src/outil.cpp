@@ -3,19 +3,25 @@
 #include <new>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 
 namespace plagiat {
 
 int deroulerOutil(std::string_view nom, std::ostream& sortie, std::ostream& erreurs,
-                  const std::function<int()>& travail) {
-  int statut;
+                  const std::function<int(std::string& etape)>& travail) {
+  std::string etape;
+  int statut = 0;
+  bool memoireManque = false;
   try {
-    statut = travail();
+    statut = travail(etape);
   } catch (const std::bad_alloc&) {
-    erreurs << nom << " : mémoire insuffisante\n";
-    return 1;
+    memoireManque = true;
   } catch (const std::length_error&) {
-    erreurs << nom << " : mémoire insuffisante\n";
+    memoireManque = true;
+  }
+  if (memoireManque) {
+    erreurs << nom << " : mémoire insuffisante" << (etape.empty() ? "" : " pendant ") << etape
+            << "\n";
     return 1;
   }
   if (!sortie.flush()) {

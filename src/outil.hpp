@@ -2,14 +2,15 @@
 #pragma once
 #include <functional>
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 namespace plagiat {
 
 // Lance `travail`, qui écrit dans `sortie` et rend le statut de l'outil `nom`. La mémoire qui
 // manque, et une sortie qui ne peut s'écrire jusqu'au bout, deviennent une ligne sur `erreurs`
-// et le statut 1.
+// et le statut 1 ; `travail` tient à jour dans `etape` ce qu'il fait, que la ligne redit.
 int deroulerOutil(std::string_view nom, std::ostream& sortie, std::ostream& erreurs,
-                  const std::function<int()>& travail);
+                  const std::function<int(std::string& etape)>& travail);
 
 }  // namespace plagiat

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -16,6 +17,8 @@ namespace {
 
 class Depot : public DossierTemporaire {
  protected:
+  mutable std::ostringstream erreurs;
+
   void dossiers(std::initializer_list<const char*> noms) const {
     for (const char* nom : noms) mkdir(chemin(nom).c_str(), 0755);
   }
@@ -49,7 +52,7 @@ TEST_F(Depot, UnSeulDossierUneSoumissionParEntree) {
   fichier("classe/notes.txt", "");
   fichier("classe/.cache.c", "");
   fichier("classe/.git/config.c", "");
-  const std::vector<SoumissionALire> l = soumissionsDesignees({chemin("classe")});
+  const std::vector<SoumissionALire> l = soumissionsDesignees({chemin("classe")}, erreurs);
   EXPECT_EQ(noms(l), (std::vector<std::string>{"alice.c", "bob", "zoe"}));
   ASSERT_EQ(l.size(), 3u);
   EXPECT_EQ(fichiers(l[0]), std::vector<std::string>{"alice.c"});
@@ -65,31 +68,119 @@ TEST_F(Depot, PlusieursChemins) {
   fichier("zoe/src/a.c", "");
   fichier("alice.c", "");
   const std::vector<SoumissionALire> l =
-      soumissionsDesignees({chemin("zoe") + "/", chemin("alice.c"), chemin("absent.c")});
+      soumissionsDesignees({chemin("zoe") + "/", chemin("alice.c"), chemin("absent.c")}, erreurs);
   EXPECT_EQ(noms(l),
             (std::vector<std::string>{chemin("absent.c"), chemin("alice.c"), chemin("zoe")}));
   ASSERT_EQ(l.size(), 3u);
   EXPECT_EQ(fichiers(l[0]), std::vector<std::string>{"absent.c"});
   EXPECT_EQ(fichiers(l[2]), std::vector<std::string>{"src/a.c"});
   // Un seul chemin qui n'est pas un dossier : une soumission.
-  EXPECT_EQ(noms(soumissionsDesignees({chemin("alice.c")})),
+  EXPECT_EQ(noms(soumissionsDesignees({chemin("alice.c")}, erreurs)),
             std::vector<std::string>{chemin("alice.c")});
 }
 
 TEST_F(Depot, LireFichiers) {
-  // Tous les octets d'un fichier lisible, NUL compris ; un vide écarté sans mot dire ; un
-  // illisible signalé sur le flux d'erreurs donné.
+  // Tous les octets d'un fichier lisible, NUL compris ; un vide laissé de côté sans mot dire.
   const std::string texte("int a;\0int b;\n", 14);
   fichier("a.c", texte);
   fichier("vide.c", "");
-  const SoumissionALire s{
-      "zoe",
-      {{chemin("absent.c"), "absent.c"}, {chemin("a.c"), "a.c"}, {chemin("vide.c"), "vide.c"}}};
-  std::ostringstream erreurs;
-  const auto lus = lireFichiers(s, erreurs);
-  ASSERT_EQ(lus.size(), 1u);
-  EXPECT_EQ(lus[0].first, "a.c");
-  EXPECT_EQ(lus[0].second, texte);
-  EXPECT_EQ(erreurs.str(),
-            "plagiat-classe : fichier illisible, ignoré : " + chemin("absent.c") + "\n");
+  const SoumissionALire s{"zoe", {{chemin("a.c"), "a.c"}, {chemin("vide.c"), "vide.c"}}, {}};
+  const SoumissionLue lue = lireFichiers(s);
+  EXPECT_EQ(lue.ecartee, "");
+  ASSERT_EQ(lue.fichiers.size(), 1u);
+  EXPECT_EQ(lue.fichiers[0].first, "a.c");
+  EXPECT_EQ(lue.fichiers[0].second, texte);
+}
+
+// Une soumission qui ne se lit pas entière est écartée avec sa raison : en comparer une partie
+// fausserait ses scores.
+TEST_F(Depot, SoumissionsEcartees) {
+  fichier("a.c", "int a;");
+  fichier("vide.c", "");
+  fichier("gros.c", std::string(2000, 'x'));
+  const struct {
+    const char* nom;
+    SoumissionALire s;
+    std::size_t tailleMax;
+    std::string raison;
+  } cas[] = {
+      {"fichier absent",
+       {"zoe", {{chemin("a.c"), "a.c"}, {chemin("absent.c"), "absent.c"}}, {}},
+       tailleMaxParDefaut,
+       chemin("absent.c") + " : fichier ou dossier absent"},
+      {"aucun fichier", {"zoe", {}, {}}, tailleMaxParDefaut, "aucun fichier .c ni .h"},
+      {"que des vides", {"zoe", {{chemin("vide.c"), "vide.c"}}, {}}, tailleMaxParDefaut, "vide"},
+      {"trop gros en tout",
+       {"zoe", {{chemin("a.c"), "a.c"}, {chemin("gros.c"), "gros.c"}}, {}},
+       2000,
+       "plus de 2000 octets de source (--taille-max)"},
+      {"déjà écartée à la découverte",
+       {"zoe", {{chemin("a.c"), "a.c"}}, "dossier illisible : x"},
+       tailleMaxParDefaut,
+       "dossier illisible : x"},
+  };
+  for (const auto& c : cas) {
+    const SoumissionLue lue = lireFichiers(c.s, c.tailleMax);
+    EXPECT_EQ(lue.ecartee, c.raison) << c.nom;
+    EXPECT_TRUE(lue.fichiers.empty()) << c.nom;
+  }
+}
+
+// En listant un dossier, seuls les fichiers ordinaires sont lus : un tube bloquerait.
+TEST_F(Depot, SourcesQuiNeSontPasDesFichiersOrdinaires) {
+  dossiers({"classe", "classe/zoe"});
+  fichier("classe/zoe/a.c", "int a;");
+  ASSERT_EQ(mkfifo(chemin("classe/tube.c").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(chemin("classe/zoe/tube.c").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("tube.c", chemin("classe/lien.c").c_str()), 0);
+  const std::vector<SoumissionALire> l = soumissionsDesignees({chemin("classe")}, erreurs);
+  EXPECT_EQ(noms(l), std::vector<std::string>{"zoe"});
+  ASSERT_EQ(l.size(), 1u);
+  EXPECT_EQ(fichiers(l[0]), std::vector<std::string>{"a.c"});
+  for (const char* nom : {"classe/tube.c", "classe/lien.c", "classe/zoe/tube.c"}) {
+    EXPECT_NE(erreurs.str().find("ignoré, pas un fichier ordinaire : " + chemin(nom)),
+              std::string::npos)
+        << nom;
+  }
+  // Nommé sur la ligne de commande, un tube se lit.
+  EXPECT_EQ(fichiers(soumissionsDesignees({chemin("classe/tube.c")}, erreurs)[0]),
+            std::vector<std::string>{"tube.c"});
+}
+
+TEST_F(Depot, SousDossierIllisible) {
+  if (geteuid() == 0) GTEST_SKIP() << "root lit tous les dossiers";
+  dossiers({"zoe", "zoe/sub"});
+  fichier("zoe/a.c", "int a;");
+  fichier("zoe/sub/b.c", "int b;");
+  chmod(chemin("zoe/sub").c_str(), 0);
+  const SoumissionALire s = depuisDossier("zoe", chemin("zoe"), erreurs);
+  chmod(chemin("zoe/sub").c_str(), 0755);
+  EXPECT_EQ(s.ecartee, "dossier illisible : " + chemin("zoe/sub") + " (permission refusée)");
+}
+
+// Un rapport ne s'écrit ni sur une entrée ni dans un dossier d'entrée, quel que soit le chemin
+// qui y mène.
+TEST_F(Depot, EntreeTouchee) {
+  dossiers({"classe", "classe/alice", "ailleurs"});
+  fichier("classe/alice/tp.c", "");
+  fichier("modele.c", "");
+  ASSERT_EQ(symlink(chemin("classe").c_str(), chemin("lien").c_str()), 0);
+  const std::vector<std::string> entrees = {chemin("classe"), chemin("modele.c")};
+  const struct {
+    std::string cible;
+    std::string touchee;
+  } cas[] = {
+      {chemin("classe/alice/tp.c"), chemin("classe")},
+      {chemin("classe/rapport.html"), chemin("classe")},
+      {chemin("lien/alice/nouveau.html"), chemin("classe")},
+      {chemin("ailleurs/../classe/r.html"), chemin("classe")},
+      {chemin("modele.c"), chemin("modele.c")},
+      {chemin("rapport.html"), ""},
+      {chemin("ailleurs/rapport.html"), ""},
+      {chemin("absent/rapport.html"), ""},
+  };
+  for (const auto& c : cas) EXPECT_EQ(entreeTouchee(c.cible, entrees), c.touchee) << c.cible;
+  // Un fichier donné seul est une entrée, un lien vers lui aussi.
+  ASSERT_EQ(symlink(chemin("modele.c").c_str(), chemin("lien.c").c_str()), 0);
+  EXPECT_EQ(entreeTouchee(chemin("lien.c"), entrees), chemin("modele.c"));
 }

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <exception>
+#include <mutex>
 #include <thread>
 #include <tuple>
 
@@ -40,36 +42,66 @@ std::vector<bool> pairesQuiPartagent(const std::vector<Soumission>& classe) {
   return partagent;
 }
 
+std::uint64_t travailDeComparaison(const Bloc& x, const Bloc& y) {
+  const std::uint64_t court = std::min(x.longueur, y.longueur);
+  const std::uint64_t long_ = std::max(x.longueur, y.longueur);
+  return court * (long_ - court + 1) + 32;
+}
+
+namespace {
+
+// Une paire : ses deux scores et son score de détection, le score des blocs borné par
+// travailMaxDesBlocs. La matrice n'est pas gardée : deux gros fichiers en feraient des
+// centaines de Mo.
+void comparerPaire(Paire& p, const Soumission& a, const Soumission& b, bool partagent) {
+  CumulBlocs score(a.blocs, b.blocs);
+  CumulDetection detection;
+  std::uint64_t travail = 0;
+  for (std::size_t i = 0; i < a.blocs.size() && !p.bornee; ++i) {
+    for (std::size_t j = 0; j < b.blocs.size(); ++j) {
+      travail += travailDeComparaison(a.blocs[i], b.blocs[j]);
+      if (travail > travailMaxDesBlocs) {
+        p.bornee = true;
+        break;
+      }
+      const float s = compare(a.blocs[i].ligne, b.blocs[j].ligne);
+      score.ajouter(i, j, s);
+      cumuler(detection, s);
+    }
+  }
+  p.blocs = score.conclure();
+  if (partagent) p.flux = scorerFlux(a, b);
+  p.bornee = p.bornee || p.flux.borne;
+  p.detection =
+      scoreDeDetection(detection, static_cast<std::int64_t>(a.blocs.size() * b.blocs.size()));
+}
+
+}  // namespace
+
 std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigned fils,
                                   const std::function<void(std::size_t, std::size_t)>& avancement) {
   std::vector<Paire> paires;
   for (std::size_t a = 0; a < classe.size(); ++a) {
-    for (std::size_t b = a + 1; b < classe.size(); ++b) paires.push_back({a, b, {}, {}, 0});
+    for (std::size_t b = a + 1; b < classe.size(); ++b) paires.push_back({a, b, {}, {}, 0, false});
   }
   const std::vector<bool> partagent = pairesQuiPartagent(classe);
-  // Chaque fil prend la paire suivante ; chaque résultat a sa place, fixée d'avance.
+  // Chaque fil prend la paire suivante ; chaque résultat a sa place, fixée d'avance. La
+  // première exception d'un fil est gardée, et les autres fils s'arrêtent.
   std::atomic<std::size_t> suivante{0};
   std::atomic<std::size_t> faites{0};
+  std::mutex verrou;
+  std::exception_ptr echec;
   const auto travailler = [&] {
-    for (std::size_t k; (k = suivante.fetch_add(1)) < paires.size();) {
-      Paire& p = paires[k];
-      const Soumission& a = classe[p.a];
-      const Soumission& b = classe[p.b];
-      // La matrice n'est pas gardée : deux gros fichiers en feraient des centaines de Mo.
-      CumulBlocs score(a.blocs, b.blocs);
-      CumulDetection detection;
-      for (std::size_t i = 0; i < a.blocs.size(); ++i) {
-        for (std::size_t j = 0; j < b.blocs.size(); ++j) {
-          const float s = compare(a.blocs[i].ligne, b.blocs[j].ligne);
-          score.ajouter(i, j, s);
-          cumuler(detection, s);
-        }
+    try {
+      for (std::size_t k; (k = suivante.fetch_add(1)) < paires.size();) {
+        Paire& p = paires[k];
+        comparerPaire(p, classe[p.a], classe[p.b], partagent[p.a * classe.size() + p.b]);
+        faites.fetch_add(1, std::memory_order_relaxed);
       }
-      p.blocs = score.conclure();
-      if (partagent[p.a * classe.size() + p.b]) p.flux = scorerFlux(a, b);
-      p.detection =
-          scoreDeDetection(detection, static_cast<std::int64_t>(a.blocs.size() * b.blocs.size()));
-      faites.fetch_add(1, std::memory_order_relaxed);
+    } catch (...) {
+      const std::lock_guard<std::mutex> garde(verrou);
+      if (!echec) echec = std::current_exception();
+      suivante.store(paires.size());
     }
   };
   // Avec plusieurs fils, le fil appelant ne fait que suivre l'avancement.
@@ -78,12 +110,17 @@ std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigne
   if (equipe.empty()) {
     travailler();
   } else {
-    while (faites.load() < paires.size()) {
+    const auto fini = [&] {
+      const std::lock_guard<std::mutex> garde(verrou);
+      return echec != nullptr;
+    };
+    while (faites.load() < paires.size() && !fini()) {
       avancement(faites.load(), paires.size());
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   }
   for (std::thread& t : equipe) t.join();
+  if (echec) std::rethrow_exception(echec);
   avancement(paires.size(), paires.size());
   return paires;
 }

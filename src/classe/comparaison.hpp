@@ -19,14 +19,25 @@ struct Paire {
   ScoreFlux flux;       // le score qui range les paires
   ScoreBlocs blocs;     // la couverture des blocs
   float detection = 0;  // le score de détection de plagiat sur leurs tables mises en commun
+  bool bornee = false;  // une borne de travail a arrêté le score des blocs ou le pavage
 };
+
+// Comparaisons de jetons au plus pour les blocs d'une paire (de l'ordre de la seconde) : au-delà,
+// les paires de blocs suivantes ne sont plus comparées. Deux soumissions ordinaires en sont à
+// des milliers de fois moins ; deux très gros fichiers de milliers de fonctions l'atteignent.
+constexpr std::uint64_t travailMaxDesBlocs = 2'000'000'000;
+
+// Le travail que demande compare(x, y) : les positions comparées à chaque décalage, plus le
+// prix de l'appel.
+std::uint64_t travailDeComparaison(const Bloc& x, const Bloc& y);
 
 // Pour chaque paire a < b, si les deux flux ont un k-gramme en commun (à l'empreinte près) :
 // les autres ne peuvent avoir aucune tuile. Rangé ligne par ligne, a * n + b.
 std::vector<bool> pairesQuiPartagent(const std::vector<Soumission>& classe);
 
 // Toutes les paires, sur `fils` fils d'exécution, dans un ordre qui n'en dépend pas.
-// `avancement(faites, total)` est appelé de temps en temps depuis le fil appelant.
+// `avancement(faites, total)` est appelé de temps en temps depuis le fil appelant. Une
+// exception d'un fil (la mémoire qui manque) arrête les autres et ressort ici.
 std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigned fils,
                                   const std::function<void(std::size_t, std::size_t)>& avancement);
 

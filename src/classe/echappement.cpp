@@ -104,9 +104,18 @@ void ajouterChaineJson(std::string& sortie, std::string_view s) {
 }
 
 std::string champCsv(std::string_view v) {
-  if (v.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(v);
+  std::string valide;
+  for (std::size_t i = 0; i < v.size();) {
+    const std::size_t n = longueurUtf8(v, i);
+    valide += n == 0 ? std::string_view("\xEF\xBF\xBD") : v.substr(i, n);
+    i += n == 0 ? 1 : n;
+  }
+  if (!valide.empty() && std::string_view("=+-@\t\r").find(valide[0]) != std::string_view::npos) {
+    valide.insert(0, 1, '\'');
+  }
+  if (valide.find_first_of(",\"\r\n") == std::string::npos) return valide;
   std::string c = "\"";
-  for (const char o : v) {
+  for (const char o : valide) {
     if (o == '"') c += '"';
     c += o;
   }
@@ -118,6 +127,61 @@ std::string nombreJson(double v) {
   char tampon[32];
   std::snprintf(tampon, sizeof tampon, "%.6g", v);
   return tampon;
+}
+
+std::string nombreCsv(double v) {
+  return std::isfinite(v) ? nombreJson(v) : "";
+}
+
+std::string texteLisible(std::string_view s) {
+  // Les octets 0x80 à 0x9F en Windows-1252 ; les cinq qu'il n'attribue pas restent ceux de
+  // Latin-1, des contrôles.
+  static constexpr std::u16string_view windows1252 =
+      u"\u20AC\u0081\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\u008D\u017D"
+      u"\u008F"
+      u"\u0090\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\u009D\u017E"
+      u"\u0178";
+  std::string t;
+  const auto ecrire = [&](char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+      const char* nom = c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : nullptr;
+      if (nom != nullptr) {
+        t += nom;
+      } else {
+        char tampon[8];
+        std::snprintf(tampon, sizeof tampon, "\\x%02X", static_cast<unsigned>(c));
+        t += tampon;
+      }
+    } else if (c == '\\') {
+      t += "\\\\";
+    } else if (c < 0x80) {
+      t += static_cast<char>(c);
+    } else if (c < 0x800) {
+      t += static_cast<char>(0xC0 | (c >> 6));
+      t += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      t += static_cast<char>(0xE0 | (c >> 12));
+      t += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      t += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  };
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t n = longueurUtf8(s, i);
+    const auto o = static_cast<unsigned char>(s[i]);
+    if (n > 1) {
+      const bool c1 = n == 2 && o == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0;
+      if (c1) {
+        ecrire(static_cast<unsigned char>(s[i + 1]));  // U+0080 à U+009F : des contrôles
+      } else {
+        t.append(s.substr(i, n));
+      }
+      i += n;
+      continue;
+    }
+    ecrire(n == 1 ? o : o >= 0xA0 ? o : windows1252[o - 0x80]);
+    ++i;
+  }
+  return t;
 }
 
 }  // namespace plagiat

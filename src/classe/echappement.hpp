@@ -1,6 +1,7 @@
 // Des octets quelconques (noms, sources des étudiants) mis sous une forme sûre pour chaque
-// sortie : texte d'une page HTML, chaîne et nombre JSON, champ CSV. L'UTF-8 invalide y devient
-// U+FFFD.
+// sortie : texte d'une page HTML, chaîne et nombre JSON, champ CSV, ligne de la sortie texte.
+// Toutes sont de l'UTF-8 valide : l'UTF-8 invalide devient U+FFFD, sauf dans la sortie texte
+// qui le lit comme du Windows-1252 (un nom de fichier venu de Windows reste lisible).
 #pragma once
 #include <cstddef>
 #include <string>
@@ -19,11 +20,20 @@ std::string echapperHtml(std::string_view s);
 // "<", ">", "&" sont échappés pour pouvoir se placer dans une page.
 void ajouterChaineJson(std::string& sortie, std::string_view octets);
 
-// Un champ CSV : tel quel, ou entre guillemets (doublés) s'il contient une virgule, un
-// guillemet ou une fin de ligne.
+// Un champ CSV de texte : l'UTF-8 invalide remplacé par U+FFFD ; précédé d'une apostrophe
+// s'il commence par "=", "+", "-", "@", une tabulation ou un retour chariot (un tableur en
+// ferait une formule) ; entre guillemets (doublés) s'il contient une virgule, un guillemet ou
+// une fin de ligne.
 std::string champCsv(std::string_view v);
 
 // Un nombre JSON à six chiffres significatifs ; null s'il n'est pas fini.
 std::string nombreJson(double v);
+// Le même dans un champ CSV ; vide s'il n'est pas fini.
+std::string nombreCsv(double v);
+
+// Des octets pour une ligne de la sortie texte : l'UTF-8 valide tel quel, tout autre octet lu
+// comme un caractère Windows-1252 ; la barre oblique inverse doublée, les caractères de
+// contrôle écrits \n, \r, \t ou \xHH, pour qu'un nom ne puisse couper ou forger une ligne.
+std::string texteLisible(std::string_view octets);
 
 }  // namespace plagiat

@@ -66,7 +66,8 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
     std::size_t longueur, i, j;
   };
   std::vector<Candidate> candidates;
-  for (std::size_t i = 0; i + longueurMin <= la; ++i) {
+  std::uint64_t travail = 0;
+  for (std::size_t i = 0; i + longueurMin <= la && !pavage.borne; ++i) {
     const auto trouve = indexB.parEmpreinte.find(indexA.empreintes[i]);
     if (trouve == indexB.parEmpreinte.end()) continue;
     // Les positions de ce k-gramme-ci parmi celles de même empreinte, rangées par k-gramme.
@@ -102,7 +103,9 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
         ++longueur;
       }
       candidates.push_back({longueur, i, j});
+      travail += longueur;
     }
+    pavage.borne = travail > travailMaxDuPavage;
   }
   // De la plus longue à la plus courte, puis par i et j : les candidates naissent déjà dans
   // l'ordre de i puis de j, un tri stable par longueur suffit, en comptant.

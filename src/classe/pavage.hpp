@@ -32,12 +32,19 @@ struct Pavage {
   std::size_t couvertsA = 0;
   std::size_t couvertsB = 0;
   std::vector<Tuile> tuiles;  // dans l'ordre où elles sont posées : les plus longues d'abord
+  bool borne = false;         // les candidates se sont arrêtées à travailMaxDuPavage
 };
+
+// Symboles comparés au plus en prolongeant les candidates d'un pavage (de l'ordre d'une
+// seconde) : au-delà, les candidates suivantes ne sont plus cherchées. Deux soumissions
+// ordinaires en sont à des milliers de fois moins.
+constexpr std::uint64_t travailMaxDuPavage = 1'000'000'000;
 
 // Les candidates sont les plus longues suites communes qui commencent à un k-gramme commun
 // (un k-gramme fréquent dans b n'est essayé qu'à ses graineMax occurrences les plus proches
 // de la position proportionnelle) ; prises de la plus longue à la plus courte, leurs parties
-// encore libres des deux côtés et assez longues deviennent des tuiles.
+// encore libres des deux côtés et assez longues deviennent des tuiles. Le travail de
+// prolongement est borné par travailMaxDuPavage (`borne` le dit).
 Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
              std::span<const std::uint32_t> b, const IndexDesGraines& indexB);
 

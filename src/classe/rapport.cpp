@@ -65,9 +65,24 @@ std::string resume(const Rapport& r) {
   std::string t = std::to_string(r.classe.size()) + " soumissions, " +
                   std::to_string(r.paires.size()) +
                   (r.paires.size() > 1 ? " paires ; " : " paire ; ");
-  if (r.tout) return t + "toutes sont listées.";
-  const std::size_t n = pairesRetenues(r).size();
-  return t + std::to_string(n) + (n > 1 ? " atteignent " : " atteint ") + pourcent(r.seuil) + " %.";
+  if (r.tout) {
+    t += "toutes sont listées.";
+  } else {
+    const std::size_t n = pairesRetenues(r).size();
+    t += std::to_string(n) + (n > 1 ? " atteignent " : " atteint ") + pourcent(r.seuil) + " %.";
+  }
+  if (r.ecartees.empty()) return t;
+  // Les premières soumissions écartées, par leur nom ; leurs raisons sont sur l'erreur standard
+  // et dans le JSON.
+  constexpr std::size_t nomsMontres = 10;
+  t += ' ';
+  t += std::to_string(r.ecartees.size());
+  t += r.ecartees.size() > 1 ? " soumissions écartées : " : " soumission écartée : ";
+  for (std::size_t k = 0; k < r.ecartees.size() && k < nomsMontres; ++k) {
+    if (k > 0) t += ", ";
+    t += r.ecartees[k].nom;
+  }
+  return t + (r.ecartees.size() > nomsMontres ? ", …" : ".");
 }
 
 }  // namespace plagiat

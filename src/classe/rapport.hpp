@@ -10,15 +10,17 @@
 #include <vector>
 
 #include "comparaison.hpp"
+#include "depot.hpp"
 
 namespace plagiat {
 
 // Ce que montrent les sorties : la classe, ses paires rangées et le seuil d'affichage.
 struct Rapport {
   const std::vector<Soumission>& classe;
-  std::span<const Paire> paires;  // rangées
-  double seuil = 0.5;             // de 0 à 1 ; les sorties texte et HTML s'y arrêtent
-  bool tout = false;              // toutes les paires, quel que soit leur score
+  std::span<const Paire> paires;           // rangées
+  double seuil = 0.5;                      // de 0 à 1 ; les sorties texte et HTML s'y arrêtent
+  bool tout = false;                       // toutes les paires, quel que soit leur score
+  std::span<const Ecartee> ecartees = {};  // les soumissions écartées à la lecture
 };
 
 // Les paires montrées par les sorties texte et HTML : celles qui atteignent le seuil.
@@ -69,7 +71,8 @@ EtenduesDeTuile etendues(const Rapport& r, const Paire& p, const Tuile& t);
 // "main.c:12-40 ~ tp.c:7-35, 57 jetons"
 std::string preuve(const Rapport& r, const Paire& p, const Tuile& t);
 
-// "12 soumissions, 66 paires ; 3 atteignent 50.0 %."
+// "12 soumissions, 66 paires ; 3 atteignent 50.0 %." et, s'il y en a, "2 soumissions
+// écartées : zoe, yann." (des octets tels quels : chaque sortie les échappe à sa façon).
 std::string resume(const Rapport& r);
 
 }  // namespace plagiat

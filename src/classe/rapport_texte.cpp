@@ -26,14 +26,14 @@ void ajouterPreuveJson(std::string& j, const Rapport& r, const Paire& p, const E
 
 void ecrireTexte(const Rapport& r, std::ostream& sortie) {
   const std::span<const Paire> retenues = pairesRetenues(r);
-  std::string t = resume(r) + "\n";
+  std::string t = texteLisible(resume(r)) + "\n";
   for (std::size_t k = 0; k < retenues.size(); ++k) {
     const Paire& p = retenues[k];
     ajouter(t, "\n", std::to_string(k + 1), ". ", pourcent(p.flux.score), " %  (blocs ",
             pourcent(p.blocs.score), " %)  ", std::string(verdict(p.detection)), "  ",
-            r.classe[p.a].nom, " ~ ", r.classe[p.b].nom, "\n");
+            texteLisible(r.classe[p.a].nom), " ~ ", texteLisible(r.classe[p.b].nom), "\n");
     for (std::size_t m = 0; m < p.flux.tuiles.size() && m < preuvesMontrees; ++m) {
-      t += "    " + preuve(r, p, p.flux.tuiles[m]) + "\n";
+      t += "    " + texteLisible(preuve(r, p, p.flux.tuiles[m])) + "\n";
     }
     if (t.size() > (1 << 16)) {
       sortie << t;
@@ -58,7 +58,7 @@ void ecrireCsv(const Rapport& r, std::ostream& sortie) {
             ",", std::string(verdict(p.detection)), ",", champCsv(r.classe[p.a].nom), ",",
             champCsv(r.classe[p.b].nom), ",", pourcent(p.flux.couvertureA), ",",
             pourcent(p.flux.couvertureB), ",", pourcent(p.blocs.couvertureAB), ",",
-            pourcent(p.blocs.couvertureBA), ",", nombreJson(p.detection), ",", champCsv(preuves),
+            pourcent(p.blocs.couvertureBA), ",", nombreCsv(p.detection), ",", champCsv(preuves),
             "\n");
     if (t.size() > (1 << 16)) {
       sortie << t;
@@ -74,7 +74,19 @@ void ecrireJson(const Rapport& r, std::ostream& sortie) {
     if (k > 0) j += ',';
     ajouterChaineJson(j, r.classe[k].nom);
   }
-  j += "],\"paires\":[";
+  j += "],";
+  if (!r.ecartees.empty()) {
+    j += "\"ecartees\":[";
+    for (std::size_t k = 0; k < r.ecartees.size(); ++k) {
+      j += k > 0 ? ",{\"nom\":" : "{\"nom\":";
+      ajouterChaineJson(j, r.ecartees[k].nom);
+      j += ",\"raison\":";
+      ajouterChaineJson(j, r.ecartees[k].raison);
+      j += '}';
+    }
+    j += "],";
+  }
+  j += "\"paires\":[";
   for (std::size_t k = 0; k < r.paires.size(); ++k) {
     const Paire& p = r.paires[k];
     j += k > 0 ? ",\n" : "\n";

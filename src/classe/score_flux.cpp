@@ -16,6 +16,7 @@ ScoreFlux scorerFlux(std::span<const std::uint32_t> a, const IndexDesGraines& in
                    [](const Tuile& x, const Tuile& y) { return x.longueur > y.longueur; });
   if (p.tuiles.size() > tuilesGardees) p.tuiles.resize(tuilesGardees);
   s.tuiles = std::move(p.tuiles);
+  s.borne = p.borne;
   return s;
 }
 

@@ -19,6 +19,7 @@ struct ScoreFlux {
   double couvertureA = 0;
   double couvertureB = 0;
   std::vector<Tuile> tuiles;
+  bool borne = false;  // le pavage s'est arrêté à sa borne de travail
 };
 constexpr std::size_t tuilesGardees = 8;
 

@@ -245,7 +245,7 @@ int executer(int argc, char** argv, std::string& etape) {
   std::vector<plagiat::Ecartee> ecartees;
   for (const plagiat::SoumissionALire& s :
        plagiat::soumissionsDesignees(options->chemins, std::cerr)) {
-    etape = "la lecture de " + s.nom;
+    etape = "la lecture et l'analyse de " + s.nom;
     plagiat::SoumissionLue lue = plagiat::lireFichiers(s, options->tailleMax);
     if (!lue.ecartee.empty()) {
       std::cerr << "plagiat-classe : soumission écartée : " << s.nom << " (" << lue.ecartee

@@ -72,8 +72,20 @@ TEST(Echappement, TexteLisible) {
     std::string texte;
   } cas[] = {
       {"ordinaire", "alice ~ bob", "alice ~ bob"},
-      {"UTF-8 valide", "r\xc3\xa9" "cup\xc3\xa8" "re", "r\xc3\xa9" "cup\xc3\xa8" "re"},
-      {"Latin-1", "r\xe9" "cup\xe8" "re", "r\xc3\xa9" "cup\xc3\xa8" "re"},
+      {"UTF-8 valide",
+       "r\xc3\xa9"
+       "cup\xc3\xa8"
+       "re",
+       "r\xc3\xa9"
+       "cup\xc3\xa8"
+       "re"},
+      {"Latin-1",
+       "r\xe9"
+       "cup\xe8"
+       "re",
+       "r\xc3\xa9"
+       "cup\xc3\xa8"
+       "re"},
       {"Windows-1252", "\x80 \x9c \x85", "\xe2\x82\xac \xc5\x93 \xe2\x80\xa6"},
       {"octet que Windows-1252 n'attribue pas", "a\x81", "a\\x81"},
       {"fin de ligne", "a\nb.c", "a\\nb.c"},

@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Resultat {
@@ -28,6 +29,13 @@ inline std::string contenu(const std::string& chemin) {
   std::ostringstream o;
   o << f.rdbuf();
   return o.str();
+}
+
+inline std::string repeter(std::string_view motif, std::size_t fois) {
+  std::string s;
+  s.reserve(motif.size() * fois);
+  for (std::size_t k = 0; k < fois; ++k) s.append(motif);
+  return s;
 }
 
 inline void ecrire(const std::string& chemin, const std::string& texte) {

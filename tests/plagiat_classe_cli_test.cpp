@@ -1,10 +1,17 @@
 // Lance plagiat-classe sur des dossiers de soumissions, comme un enseignant, et ouvre son
 // rapport HTML dans un navigateur sans interface.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -247,4 +254,262 @@ TEST_F(ClasseCli, RapportDansLeNavigateur) {
   struct stat etat {};
   EXPECT_EQ(stat(capture.c_str(), &etat), 0);
   EXPECT_GT(etat.st_size, 10000);
+}
+
+// Ce que fait l'outil de ce qu'un utilisateur maladroit ou hostile lui donne.
+namespace {
+
+class ClasseHostile : public ClasseCli {
+ protected:
+  // Une copie de la classe des fixtures, qu'on peut modifier.
+  std::string copieDeLaClasse() const {
+    std::filesystem::copy(classe, chemin("classe"), std::filesystem::copy_options::recursive);
+    return chemin("classe");
+  }
+  std::vector<std::string> temporaires() const {
+    std::vector<std::string> t;
+    for (const auto& e : std::filesystem::directory_iterator(dossier)) {
+      if (e.path().filename().string().starts_with(".rapport.html.")) t.push_back(e.path());
+    }
+    return t;
+  }
+};
+
+}  // namespace
+
+TEST_F(ClasseHostile, RapportSurUneEntreeRefuse) {
+  const std::string c = copieDeLaClasse();
+  const std::string tp = contenu(c + "/alice/tp.c");
+  ASSERT_EQ(symlink(c.c_str(), chemin("lien").c_str()), 0);
+  fichier("modele.c", "int f(void) { return 1; }\n");
+  const std::vector<std::vector<std::string>> cas = {
+      {"--html", c + "/alice/tp.c", c},
+      {"--html", c + "/rapport.c", c},
+      {"--html", chemin("lien/bob/r.html"), c},
+      {"--html=" + chemin("modele.c"), "--modele", chemin("modele.c"), c},
+  };
+  for (const auto& arguments : cas) {
+    const Resultat r = lancer(arguments);
+    EXPECT_EQ(r.statut, 2) << arguments[1];
+    EXPECT_NE(r.erreurs.find("serait écrit sur une entrée ou dans un dossier d'entrée"),
+              std::string::npos)
+        << r.erreurs;
+    EXPECT_EQ(r.sortie, "");
+  }
+  EXPECT_EQ(contenu(c + "/alice/tp.c"), tp);
+  EXPECT_FALSE(std::filesystem::exists(c + "/rapport.c"));
+  EXPECT_FALSE(std::filesystem::exists(c + "/bob/r.html"));
+}
+
+// Tué pendant qu'il écrit son rapport, l'outil laisse l'ancien intact.
+TEST_F(ClasseHostile, RapportJamaisAMoitieEcrit) {
+  // Des sources pleines de commentaires : vite comparées, longues à écrire dans la page.
+  mkdir(chemin("grosse").c_str(), 0755);
+  const std::string commentaires = repeter("// une ligne de commentaire assez longue\n", 8000);
+  for (int k = 0; k < 40; ++k) {
+    fichier("grosse/e" + std::to_string(k) + ".c",
+            commentaires + contenu(classe + "/alice/tp.c") + "int g" + std::to_string(k) +
+                "(void) { return " + std::to_string(k) + "; }\n");
+  }
+  const std::string cible = chemin("rapport.html");
+  for (const int signal : {SIGTERM, SIGINT, SIGKILL}) {
+    ecrire(cible, "ancien");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int nul = open("/dev/null", O_WRONLY);
+      dup2(nul, 1);
+      dup2(nul, 2);
+      execl(PLAGIAT_BINAIRE_plagiat_classe, "plagiat-classe", "--tout", "--html", cible.c_str(),
+            chemin("grosse").c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    bool vu = false;
+    int etat = 0;
+    while (!vu && waitpid(pid, &etat, WNOHANG) == 0) vu = !temporaires().empty();
+    if (vu) {
+      kill(pid, signal);
+      waitpid(pid, &etat, 0);
+      EXPECT_TRUE(WIFSIGNALED(etat) && WTERMSIG(etat) == signal) << signal;
+      EXPECT_EQ(contenu(cible), "ancien") << signal;
+      // Le temporaire est effacé, sauf par SIGKILL qui ne laisse rien faire.
+      if (signal != SIGKILL) {
+        EXPECT_EQ(temporaires(), std::vector<std::string>{}) << signal;
+      }
+    }
+    EXPECT_TRUE(vu) << "le temporaire n'a pas été vu pendant l'écriture, signal " << signal;
+    for (const std::string& t : temporaires()) std::remove(t.c_str());
+  }
+  ASSERT_EQ(lancer({"--html", cible, chemin("grosse")}).statut, 0);
+  const std::string page = contenu(cible);
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
+  EXPECT_EQ(temporaires(), std::vector<std::string>{});
+}
+
+// Une lecture qui échoue en chemin écarte la soumission au lieu d'en comparer une partie.
+TEST_F(ClasseHostile, ErreurDeLectureEcarteLaSoumission) {
+  const Resultat r = lancerBinaire(
+      PLAGIAT_BINAIRE_plagiat_classe, {"--seuil", "0.9", classe}, std::nullopt, std::nullopt,
+      {std::string("LD_PRELOAD=") + PLAGIAT_ECHEC_LECTURE, "PLAGIAT_ECHEC_SUR=/carole/",
+       "ASAN_OPTIONS=verify_asan_link_order=0"});
+  EXPECT_EQ(r.statut, 0);
+  EXPECT_EQ(r.erreurs, "plagiat-classe : soumission écartée : carole (" + classe +
+                           "/carole/tp.c : erreur d'entrée-sortie)\n");
+  EXPECT_EQ(r.sortie,
+            "3 soumissions, 3 paires ; 1 atteint 90.0 %. 1 soumission écartée : carole.\n\n" +
+                copieAttendue);
+}
+
+TEST_F(ClasseHostile, MemoireInsuffisante) {
+#ifdef PLAGIAT_SANITISE
+  GTEST_SKIP() << "les sanitizers réservent un grand espace d'adressage";
+#endif
+  const std::string c = copieDeLaClasse();
+  fichier("classe/gros.c",
+          repeter("int f(int x) { while (x > 0) { x = x - 1; } return x; }\n", 1'000'000));
+  const Resultat r =
+      lancerBinaire(PLAGIAT_BINAIRE_plagiat_classe,
+                    {"--taille-max", "100", "-j", "4", "--html", chemin("r.html"), c}, std::nullopt,
+                    rlim_t{600} << 20);
+  EXPECT_EQ(r.statut, 1);
+  EXPECT_EQ(r.erreurs.rfind("plagiat-classe : mémoire insuffisante pendant ", 0), 0u) << r.erreurs;
+  EXPECT_FALSE(std::filesystem::exists(chemin("r.html")));
+}
+
+// En listant un dossier, un tube n'est pas ouvert : il bloquerait ; nommé seul, il se lit.
+TEST_F(ClasseHostile, TubesEtCeQuiNEstPasUnFichier) {
+  const std::string c = copieDeLaClasse();
+  ASSERT_EQ(mkfifo((c + "/tube.c").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((c + "/alice/tube.c").c_str(), 0600), 0);
+  ASSERT_EQ(symlink((c + "/tube.c").c_str(), (c + "/lien.c").c_str()), 0);
+  const Resultat r = lancer({"--seuil", "0.9", c});
+  EXPECT_EQ(r.statut, 0);
+  EXPECT_EQ(r.sortie, "4 soumissions, 6 paires ; 1 atteint 90.0 %.\n\n" + copieAttendue);
+  for (const char* nom : {"/tube.c", "/alice/tube.c", "/lien.c"}) {
+    EXPECT_NE(r.erreurs.find("ignoré, pas un fichier ordinaire : " + c + nom), std::string::npos)
+        << nom;
+  }
+}
+
+// Une soumission trop grosse est écartée sans couler la classe ; une paire trop longue
+// s'arrête à sa borne et le dit.
+TEST_F(ClasseHostile, TaillesEtTravailBornes) {
+  const std::string c = copieDeLaClasse();
+  ecrire(c + "/gros.c", "");
+  ASSERT_EQ(truncate((c + "/gros.c").c_str(), off_t{2} << 30), 0);  // 2 Gio de NUL, creux
+  const Resultat r = lancer({"--seuil", "0.9", c});
+  EXPECT_EQ(r.statut, 0);
+  EXPECT_EQ(r.erreurs,
+            "plagiat-classe : soumission écartée : gros.c (plus de 8000000 octets de "
+            "source (--taille-max))\n");
+  EXPECT_NE(r.sortie.find("1 soumission écartée : gros.c."), std::string::npos);
+  std::filesystem::remove(c + "/gros.c");
+
+  // Deux blocs énormes de longueurs différentes : leur seule comparaison dépasse la borne.
+  fichier("long1.c", "void f() {" + repeter(" x = 1;", 300'000) + " }\n");
+  fichier("long2.c", "void f() {" + repeter(" x = 1;", 600'000) + " }\n");
+  const Resultat l = lancer({"--format", "csv", chemin("long1.c"), chemin("long2.c")});
+  EXPECT_EQ(l.statut, 0);
+  EXPECT_NE(l.erreurs.find("paire " + chemin("long1.c") + " ~ " + chemin("long2.c") +
+                           " arrêtée à la borne de travail"),
+            std::string::npos)
+      << l.erreurs;
+}
+
+// Un sous-dossier illisible écarte sa soumission au lieu de changer son score sans un mot.
+TEST_F(ClasseHostile, SousDossierIllisible) {
+  const std::string c = copieDeLaClasse();
+  mkdir((c + "/alice/sub").c_str(), 0755);
+  fichier("classe/alice/sub/aide.c", "int aide(void) { return 2; }\n");
+  chmod((c + "/alice/sub").c_str(), 0);
+  std::vector<std::string> arguments = {PLAGIAT_BINAIRE_plagiat_classe, "--seuil", "0.9", c};
+  const char* binaire = PLAGIAT_BINAIRE_plagiat_classe;
+  if (geteuid() == 0) {
+    // root lit tout : l'outil tourne comme nobody, qui peut traverser le dossier du test.
+    chmod(dossier.c_str(), 0755);
+    binaire = "/usr/bin/setpriv";
+    arguments.insert(arguments.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups"});
+  } else {
+    arguments.erase(arguments.begin());
+  }
+  const Resultat r = lancerBinaire(binaire, arguments);
+  chmod((c + "/alice/sub").c_str(), 0755);
+  EXPECT_EQ(r.statut, 0);
+  EXPECT_EQ(r.erreurs, "plagiat-classe : soumission écartée : alice (dossier illisible : " + c +
+                           "/alice/sub (permission refusée))\n");
+  EXPECT_EQ(r.sortie.rfind("3 soumissions, 3 paires ; 0 atteint 90.0 %. 1 soumission écartée : "
+                           "alice.\n",
+                           0),
+            0u)
+      << r.sortie;
+}
+
+// Des noms hostiles ou mal codés : chaque sortie reste de l'UTF-8 valide, ne forge aucune
+// ligne, et le CSV ne contient aucune formule.
+TEST_F(ClasseHostile, NomsHostiles) {
+  mkdir(chemin("h").c_str(), 0755);
+  const std::string source = contenu(classe + "/alice/tp.c");
+  for (const char* nom : {"=HYPERLINK(\"http-x\").c", "+a.c", "r\xe9sum\xe9.c", "deux\nlignes.c"}) {
+    fichier(std::string("h/") + nom, source);
+  }
+  const Resultat t = lancer({"--tout", chemin("h")});
+  ASSERT_EQ(t.statut, 0);
+  EXPECT_NE(t.sortie.find("  +a.c ~ =HYPERLINK(\"http-x\").c\n"), std::string::npos) << t.sortie;
+  EXPECT_NE(t.sortie.find("  deux\\nlignes.c ~ r\xc3\xa9sum\xc3\xa9.c\n"), std::string::npos);
+  // Le résumé, puis pour chacune des 6 paires une ligne vide, la sienne, celle de sa tuile.
+  EXPECT_EQ(lignes(t.sortie).size(), 1u + 6 * 3);
+
+  const Resultat c = lancer({"--format", "csv", chemin("h")});
+  ASSERT_EQ(c.statut, 0);
+  EXPECT_NE(c.sortie.find(",'+a.c,\"'=HYPERLINK(\"\"http-x\"\").c\","), std::string::npos)
+      << c.sortie;
+  EXPECT_NE(c.sortie.find(",\"deux\nlignes.c\",r\xef\xbf\xbdsum\xef\xbf\xbd.c,"),
+            std::string::npos);
+  const Resultat j = lancer({"--format", "json", chemin("h")});
+  EXPECT_NE(j.sortie.find("\"deux\\nlignes.c\",\"r\\ufffdsum\\ufffd.c\""), std::string::npos);
+}
+
+// Sans bloc complet, le score de détection n'est pas un nombre : un champ CSV vide, null en
+// JSON.
+TEST_F(ClasseHostile, DetectionSansBloc) {
+  const std::string a = fichier("a.c", "int a;\nint b;\n");
+  const std::string b = fichier("b.c", "int c;\n");
+  const Resultat c = lancer({"--format", "csv", a, b});
+  ASSERT_EQ(c.statut, 0);
+  EXPECT_EQ(lignes(c.sortie)[1],
+            "1,0.0,0.0,Pas de plagiat détecté," + a + "," + b + ",0.0,0.0,0.0,0.0,,");
+  const Resultat j = lancer({"--format", "json", a, b});
+  EXPECT_NE(j.sortie.find(",\"detection\":null,"), std::string::npos);
+}
+
+TEST_F(ClasseHostile, OptionsRefuseesAvantTout) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cas = {
+      {{"--modele", chemin("sujet_typo.c"), classe},
+       "modèle illisible : " + chemin("sujet_typo.c") + " (" + chemin("sujet_typo.c") +
+           " : fichier ou dossier absent)"},
+      {{"--html=", classe}, "chemin vide après --html"},
+      {{"--html", "", classe}, "chemin vide après --html"},
+      {{"--taille-max", "0", classe}, "taille invalide : 0"},
+      {{"-j=0", classe}, "nombre de fils invalide : 0"},
+  };
+  for (const auto& [arguments, message] : cas) {
+    const Resultat r = lancer(arguments);
+    EXPECT_EQ(r.statut, 2) << message;
+    EXPECT_NE(r.erreurs.find("plagiat-classe : " + message), std::string::npos) << r.erreurs;
+    EXPECT_EQ(r.sortie, "");
+  }
+}
+
+TEST_F(ClasseHostile, OptionsAuxValeursLimites) {
+  // "-0" est 0 ; -j=N comme --seuil=S.
+  const Resultat r = lancer({"--seuil", "-0", "-j=3", "--taille-max=1", classe});
+  EXPECT_EQ(r.statut, 0);
+  EXPECT_EQ(lignes(r.sortie)[0], "4 soumissions, 6 paires ; 6 atteignent 0.0 %.");
+  // Une écriture impossible dit pourquoi.
+  const Resultat e = lancer({"--html", chemin("absent/r.html"), classe});
+  EXPECT_EQ(e.statut, 1);
+  EXPECT_NE(e.erreurs.find("écriture impossible du rapport " + chemin("absent/r.html") +
+                           " (fichier ou dossier absent)"),
+            std::string::npos)
+      << e.erreurs;
 }

@@ -143,13 +143,6 @@ std::string entetes(const std::string& analyse1, const std::string& analyse2) {
 const std::string fort = "\nForte chance de plagiat\n\n\n\n\n\n";
 const std::string aucun = "\nPas de plagiat détecté\n\n\n\n\n\n";
 
-std::string repeter(std::string_view motif, std::size_t fois) {
-  std::string s;
-  s.reserve(motif.size() * fois);
-  for (std::size_t k = 0; k < fois; ++k) s.append(motif);
-  return s;
-}
-
 // La mémoire d'un fichier hostile reste bornée par la taille des entrées.
 void dansLaBorne(const Resultat& r, std::size_t octets) {
   if (sanitise) return;

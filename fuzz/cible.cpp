@@ -10,6 +10,7 @@
 
 #include "analysis.hpp"
 #include "classe/canonique.hpp"
+#include "classe/echappement.hpp"
 #include "classe/lexique.hpp"
 #include "classe/pavage.hpp"
 #include "detection.hpp"
@@ -111,6 +112,32 @@ void verifierPavage(const std::vector<std::uint32_t>& a, const std::vector<std::
   exiger(p.couvertsA <= a.size() && p.couvertsB <= b.size());
 }
 
+// Des octets quelconques pris pour un nom : chaque sortie en fait de l'UTF-8 valide, la sortie
+// texte sur une seule ligne sans contrôle, le CSV sans formule, la page sans balise.
+void verifierEchappements(std::string_view nom) {
+  const auto valide = [](std::string_view t) {
+    for (std::size_t i = 0; i < t.size();) {
+      const std::size_t n = longueurUtf8(t, i);
+      if (n == 0) return false;
+      i += n;
+    }
+    return true;
+  };
+  const std::string texte = texteLisible(nom);
+  exiger(valide(texte));
+  for (const char c : texte) exiger(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+  const std::string csv = champCsv(nom);
+  exiger(valide(csv));
+  const std::size_t premier = !csv.empty() && csv[0] == '"' ? 1 : 0;
+  exiger(csv.size() <= premier ||
+         std::string_view("=+-@\t\r").find(csv[premier]) == std::string_view::npos);
+  const std::string html = echapperHtml(nom);
+  exiger(valide(html) && html.find('<') == std::string::npos);
+  std::string json;
+  ajouterChaineJson(json, nom);
+  exiger(valide(json) && json.find('<') == std::string::npos);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
@@ -124,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   const std::vector<std::uint32_t> b = flux(reste.substr(coupure));
   verifierPavage(a, b);
   verifierPavage(a, a);
+  verifierEchappements(reste.substr(0, std::min<std::size_t>(coupure, 256)));
 
   pourChaqueLigne(t1, [&](LigneDeBloc a) {
     pourChaqueLigne(t2, [&](LigneDeBloc b) {

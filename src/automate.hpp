@@ -79,7 +79,7 @@ inline constexpr std::array<std::uint8_t, 256> sortes = [] {
   t['?'] = Interrogation;
   t['{'] = Accolade;
   t['}'] = FinAccolade;
-  for (const unsigned char c : std::string_view("()+,-;")) t[c] = AutrePiece;
+  for (const char c : std::string_view("()+,-;")) t[static_cast<unsigned char>(c)] = AutrePiece;
   t['\n'] = t['\r'] = FinDeLigne;
   t['\\'] = BarreInverse;
   return t;
@@ -196,8 +196,9 @@ struct Transition {
   // Les deux événements occupent les bits 8 à 23 dans l'ordre où ils s'écrivent en mémoire.
   constexpr std::uint32_t code() const {
     const bool petitBout = std::endian::native == std::endian::little;
-    const std::uint32_t paire =
-        petitBout ? evenements[0] | evenements[1] << 8 : evenements[1] | evenements[0] << 8;
+    const std::uint32_t premier = evenements[petitBout ? 0 : 1];
+    const std::uint32_t second = evenements[petitBout ? 1 : 0];
+    const std::uint32_t paire = premier | second << 8;
     return etat | paire << 8 | std::uint32_t{nombre} << 24;
   }
 };

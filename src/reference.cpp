@@ -21,7 +21,9 @@ enum class Sorte : std::uint8_t { Mot, Blanc, Special };
 
 constexpr std::array<Sorte, 256> sortes = [] {
   std::array<Sorte, 256> t{};
-  for (const unsigned char c : std::string_view("!\"#()*+,-/;<=>?{}")) t[c] = Sorte::Special;
+  for (const char c : std::string_view("!\"#()*+,-/;<=>?{}")) {
+    t[static_cast<unsigned char>(c)] = Sorte::Special;
+  }
   t[' '] = t['\t'] = Sorte::Blanc;
   return t;
 }();

@@ -2,7 +2,12 @@
 #include "classe/comparaison.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <new>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -54,4 +59,46 @@ TEST(Comparaison, PairesQuiPartagentUnKGramme) {
       EXPECT_EQ(partagent[a * 4 + b], a == 0 && b == 2) << a << " " << b;
     }
   }
+}
+
+// La mémoire qui manque dans un fil de calcul ressort de comparerClasse, au lieu de terminer
+// le processus : dans un processus fils dont l'espace d'adressage ne laisse aux paires que
+// quelques dizaines de Mo.
+TEST(Comparaison, MemoireQuiManqueDansUnFil) {
+#ifdef PLAGIAT_SANITISE
+  GTEST_SKIP() << "les sanitizers réservent un grand espace d'adressage";
+#endif
+  // Des instructions tirées au hasard parmi quelques-unes : chaque k-gramme revient souvent,
+  // le pavage d'un texte avec lui-même essaie beaucoup de candidates.
+  const char* instructions[] = {"x = x + 1; ", "if (x > y) { y = x; } ", "while (n--) t += n; ",
+                                "f(x, y); ", "return x; "};
+  std::string texte = "int f(int x, int y, int n, int t) {\n";
+  std::uint32_t alea = 7;
+  for (int k = 0; k < 60000; ++k) {
+    alea = alea * 1103515245u + 12345u;
+    texte += instructions[(alea >> 16) % 5];
+  }
+  texte += "}\n";
+  const std::vector<Soumission> classe = {preparer("a", {{"a.c", texte}}),
+                                          preparer("b", {{"b.c", texte}})};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t marge = rlim_t{96} << 20;  // les piles des fils et un peu de tas
+    const rlimit limite{static_cast<rlim_t>(pages) * 4096 + marge, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &limite);
+    try {
+      comparerClasse(classe, 4, [](std::size_t, std::size_t) {});
+    } catch (const std::bad_alloc&) {
+      _exit(42);
+    } catch (...) {
+      _exit(43);
+    }
+    _exit(0);
+  }
+  int etat = 0;
+  waitpid(pid, &etat, 0);
+  ASSERT_TRUE(WIFEXITED(etat)) << "le fils s'est terminé par le signal " << WTERMSIG(etat);
+  EXPECT_EQ(WEXITSTATUS(etat), 42);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <sstream>
@@ -148,14 +149,28 @@ TEST_F(Depot, SourcesQuiNeSontPasDesFichiersOrdinaires) {
 }
 
 TEST_F(Depot, SousDossierIllisible) {
-  if (geteuid() == 0) GTEST_SKIP() << "root lit tous les dossiers";
   dossiers({"zoe", "zoe/sub"});
   fichier("zoe/a.c", "int a;");
   fichier("zoe/sub/b.c", "int b;");
   chmod(chemin("zoe/sub").c_str(), 0);
-  const SoumissionALire s = depuisDossier("zoe", chemin("zoe"), erreurs);
+  const std::string attendu = "dossier illisible : " + chemin("zoe/sub") + " (permission refusée)";
+  if (geteuid() != 0) {
+    EXPECT_EQ(depuisDossier("zoe", chemin("zoe"), erreurs).ecartee, attendu);
+  } else {
+    // root lit tout : la découverte se fait dans un processus fils devenu nobody.
+    chmod(dossier.c_str(), 0755);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      std::ostringstream e;
+      const bool juste = setgid(65534) == 0 && setuid(65534) == 0 &&
+                         depuisDossier("zoe", chemin("zoe"), e).ecartee == attendu;
+      _exit(juste ? 0 : 1);
+    }
+    int etat = 0;
+    waitpid(pid, &etat, 0);
+    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+  }
   chmod(chemin("zoe/sub").c_str(), 0755);
-  EXPECT_EQ(s.ecartee, "dossier illisible : " + chemin("zoe/sub") + " (permission refusée)");
 }
 
 // Un rapport ne s'écrit ni sur une entrée ni dans un dossier d'entrée, quel que soit le chemin

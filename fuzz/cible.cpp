@@ -13,6 +13,8 @@
 #include "classe/echappement.hpp"
 #include "classe/lexique.hpp"
 #include "classe/pavage.hpp"
+#include "classe/score_flux.hpp"
+#include "classe/soumission.hpp"
 #include "detection.hpp"
 
 using namespace plagiat;
@@ -138,6 +140,32 @@ void verifierEchappements(std::string_view nom) {
   exiger(valide(json) && json.find('<') == std::string::npos);
 }
 
+// Le texte b pris pour le modèle de deux soumissions (a, puis a et b en deux fichiers) : ce qui
+// est retiré devient des barrières, jamais deux de suite, qu'aucune tuile ne contient ; les
+// comptes de symboles se tiennent et les couvertures restent entre 0 et 1.
+void verifierModele(std::string_view a, std::string_view b) {
+  const Modele modele = preparerModele({preparer("m", {{"m.c", std::string(b)}})});
+  Soumission x = preparer("x", {{"a.c", std::string(a)}});
+  Soumission y = preparer("y", {{"a.c", std::string(a)}, {"b.c", std::string(b)}});
+  for (Soumission* s : {&x, &y}) {
+    const std::size_t lus = s->graines.symboles;
+    exclureModele(*s, modele);
+    exiger(s->symbolesLus == lus && s->graines.symboles + s->retires == lus);
+    exiger(s->origines.size() == s->flux.size());
+    for (std::size_t k = 1; k < s->flux.size(); ++k) {
+      exiger(!(s->flux[k] == barriere && s->flux[k - 1] == barriere));
+    }
+  }
+  const ScoreFlux score = scorerFlux(x, y);
+  exiger(score.couvertureA >= 0 && score.couvertureA <= 1 && score.couvertureB >= 0 &&
+         score.couvertureB <= 1);
+  for (const Tuile& t : score.tuiles) {
+    for (std::size_t k = 0; k < t.longueur; ++k) {
+      exiger(x.flux[t.debutA + k] != barriere && y.flux[t.debutB + k] != barriere);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
@@ -152,6 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   verifierPavage(a, b);
   verifierPavage(a, a);
   verifierEchappements(reste.substr(0, std::min<std::size_t>(coupure, 256)));
+  verifierModele(reste.substr(0, coupure), reste.substr(coupure));
 
   pourChaqueLigne(t1, [&](LigneDeBloc a) {
     pourChaqueLigne(t2, [&](LigneDeBloc b) {

@@ -17,6 +17,8 @@
 #include "classe/comparaison.hpp"
 #include "classe/depot.hpp"
 #include "classe/rapport.hpp"
+#include "classe/rarete.hpp"
+#include "classe/signalement.hpp"
 #include "lecture.hpp"
 #include "outil.hpp"
 #include "remplacement.hpp"
@@ -25,7 +27,7 @@ namespace {
 
 constexpr std::string_view usage =
     "usage : plagiat-classe [--modele FICHIER]... [--format texte|csv|json] [--html FICHIER]\n"
-    "                       [--seuil S] [--tout] [--taille-max MO] [-j N] CHEMIN...\n";
+    "                       [--seuil S] [--tout] [--rarete P] [--taille-max MO] [-j N] CHEMIN...\n";
 
 constexpr std::string_view aide =
     "Compare chaque paire de soumissions et les classe de la plus suspecte à la moins suspecte.\n"
@@ -34,20 +36,24 @@ constexpr std::string_view aide =
     "(sous-dossiers compris) forment une seule soumission. Avec un seul dossier, chacune de ses\n"
     "entrées est une soumission (un dossier par étudiant, ou un fichier .c par étudiant).\n"
     "\n"
-    "Le score d'une paire est la part moyenne de leurs deux textes que couvrent de longues\n"
-    "suites communes, une fois effacés la mise en page, les noms et les tournures équivalentes\n"
-    "(for et while, i++ et i = i + 1, a < b et b > a...). Le score des blocs, à côté, est la\n"
-    "plus petite des deux couvertures de leurs blocs selon les règles de plagiat.\n"
+    "Le score d'une paire est la part de leurs deux textes que couvrent de longues suites\n"
+    "communes, une fois effacés la mise en page, les noms et les tournures équivalentes (for et\n"
+    "while, i++ et i = i + 1, a < b et b > a...) ; une suite que beaucoup de soumissions de la\n"
+    "classe partagent y pèse peu. Une paire est signalée quand son score se détache de ceux de\n"
+    "la classe. Le score des blocs, à côté, est la plus petite des deux couvertures de leurs\n"
+    "blocs selon les règles de plagiat.\n"
     "\n"
     "Options :\n"
     "  --modele FICHIER    code distribué aux étudiants (fichier ou dossier, option répétable) :\n"
-    "                      les blocs qui lui ressemblent à 0,85 ou plus, et leurs lignes, ne\n"
-    "                      comptent dans aucun des deux scores\n"
+    "                      les suites qu'une soumission partage avec lui sont retirées\n"
     "  --format F          sortie standard en texte (par défaut), csv ou json\n"
     "  --html FICHIER      écrit aussi un rapport HTML autonome dans FICHIER\n"
     "  --seuil S           les sorties texte et HTML listent les paires de score au moins S\n"
-    "                      (de 0 à 1, par défaut 0.5) ; CSV et JSON les listent toutes\n"
+    "                      (de 0 à 1) au lieu des paires signalées ; CSV et JSON les listent\n"
+    "                      toutes\n"
     "  --tout              liste toutes les paires\n"
+    "  --rarete P          puissance du poids de rareté dans la classe (par défaut 2 ; 0 :\n"
+    "                      tous les symboles pèsent autant)\n"
     "  --taille-max MO     une soumission de plus de MO millions d'octets de source est\n"
     "                      écartée (par défaut 8)\n"
     "  -j N                nombre de fils de calcul (par défaut : tous les cœurs)\n"
@@ -66,10 +72,11 @@ struct Options {
   std::vector<std::string> modeles;
   Format format = Format::Texte;
   std::optional<std::string> html;
-  double seuil = 0.5;
+  std::optional<double> seuil;
   bool tout = false;
   unsigned fils = 0;
   std::size_t tailleMax = plagiat::tailleMaxParDefaut;
+  double rarete = plagiat::puissanceDeRarete;
   bool aide = false;
 };
 
@@ -103,7 +110,7 @@ std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
       valeur = std::string(a.substr(egal + 1));
     }
     if (nom != "--modele" && nom != "--format" && nom != "--html" && nom != "--seuil" &&
-        nom != "--taille-max" && nom != "-j") {
+        nom != "--taille-max" && nom != "--rarete" && nom != "-j") {
       erreur = "option inconnue : " + std::string(a);
       return std::nullopt;
     }
@@ -142,6 +149,14 @@ std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
         return std::nullopt;
       }
       o.seuil = s == 0 ? 0.0 : s;  // "-0" est 0
+    } else if (nom == "--rarete") {
+      double r = 0;
+      const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), r);
+      if (ec != std::errc() || fin != v.data() + v.size() || !(r >= 0 && r <= 10)) {
+        erreur = "rareté invalide : " + v + " (un nombre de 0 à 10)";
+        return std::nullopt;
+      }
+      o.rarete = r;
     } else if (nom == "--taille-max") {
       std::size_t n = 0;
       const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
@@ -226,8 +241,7 @@ int executer(int argc, char** argv, std::string& etape) {
   }
 
   etape = "la lecture du modèle";
-  std::vector<plagiat::Bloc> modele;
-  std::vector<plagiat::Soumission> modeles;
+  std::vector<plagiat::Soumission> fichiersDuModele;
   for (const std::string& m : options->modeles) {
     plagiat::SoumissionLue lue =
         plagiat::lireFichiers(plagiat::depuisChemin(m, m, std::cerr), options->tailleMax);
@@ -236,10 +250,9 @@ int executer(int argc, char** argv, std::string& etape) {
                 << usage;
       return 2;
     }
-    modeles.push_back(plagiat::preparer(m, std::move(lue.fichiers)));
+    fichiersDuModele.push_back(plagiat::preparer(m, std::move(lue.fichiers)));
   }
-  for (const plagiat::Soumission& m : modeles)
-    modele.insert(modele.end(), m.blocs.begin(), m.blocs.end());
+  const plagiat::Modele modele = plagiat::preparerModele(fichiersDuModele);
 
   std::vector<plagiat::Soumission> classe;
   std::vector<plagiat::Ecartee> ecartees;
@@ -262,6 +275,7 @@ int executer(int argc, char** argv, std::string& etape) {
     return 1;
   }
 
+  if (options->rarete > 0) plagiat::ponderer(classe, options->rarete);
   etape = "la comparaison des paires";
   const unsigned fils =
       options->fils > 0 ? options->fils : std::max(1u, std::thread::hardware_concurrency());
@@ -269,10 +283,13 @@ int executer(int argc, char** argv, std::string& etape) {
   std::vector<plagiat::Paire> paires = plagiat::comparerClasse(
       classe, fils, [&](std::size_t faites, std::size_t total) { avancement(faites, total); });
   plagiat::ranger(paires, classe);
+  const double seuilDeSignalement = plagiat::seuilDeSignalement(paires);
+  for (plagiat::Paire& p : paires) p.signalee = p.flux.score >= seuilDeSignalement;
   signalerBornees(paires, classe, std::cerr);
 
   etape = "l'écriture des résultats";
-  const plagiat::Rapport rapport{classe, paires, options->seuil, options->tout, ecartees};
+  const plagiat::Rapport rapport{classe,        paires,   options->seuil,
+                                 options->tout, ecartees, !options->modeles.empty()};
   switch (options->format) {
     case Format::Texte:
       plagiat::ecrireTexte(rapport, std::cout);

@@ -102,3 +102,35 @@ TEST(Pavage, CommeLaReference) {
     EXPECT_EQ(p.couvertsB, c.couvertsB) << c.a << " ~ " << c.b;
   }
 }
+
+// Une barrière (entre deux fichiers, à la place de ce qui a été retiré) coupe les suites : aucune
+// tuile ne la contient, ni ne la traverse, et elle ne compte pas parmi les symboles.
+TEST(Pavage, Barrieres) {
+  const std::vector<std::uint32_t> barre = {barriere};
+  const auto entier = suite(1, 20);
+  const auto coupe = suite(1, 10) + barre + suite(11, 10);
+  const struct {
+    const char* nom;
+    std::vector<std::uint32_t> a, b;
+    std::size_t tuiles, couvertsA, couvertsB;
+  } cas[] = {
+      {"coupée d'un côté", entier, coupe, 2, 20, 20},
+      {"coupée des deux côtés au même endroit", coupe, coupe, 2, 20, 20},
+      {"morceaux trop courts", suite(1, 8) + barre + suite(9, 8), suite(1, 16), 0, 0, 0},
+      {"barrières seules", barre + barre, barre + barre, 0, 0, 0},
+  };
+  for (const auto& c : cas) {
+    const Pavage p = paver(c.a, c.b);
+    EXPECT_EQ(p.tuiles.size(), c.tuiles) << c.nom;
+    EXPECT_EQ(p.couvertsA, c.couvertsA) << c.nom;
+    EXPECT_EQ(p.couvertsB, c.couvertsB) << c.nom;
+    for (const Tuile& t : p.tuiles) {
+      for (std::size_t k = 0; k < t.longueur; ++k) {
+        EXPECT_NE(c.a[t.debutA + k], barriere) << c.nom;
+        EXPECT_NE(c.b[t.debutB + k], barriere) << c.nom;
+      }
+    }
+  }
+  EXPECT_EQ(indexer(coupe).symboles, 20u);
+  EXPECT_EQ(indexer(coupe).positions.size(), 4u);  // deux k-grammes de chaque côté
+}

@@ -59,22 +59,15 @@ std::vector<std::string> champs(const std::string& ligne) {
   return c;
 }
 
-std::size_t occurrences(const std::string& texte, const std::string& motif) {
-  std::size_t n = 0;
-  for (std::size_t k = texte.find(motif); k != std::string::npos; k = texte.find(motif, k + 1)) {
-    ++n;
-  }
-  return n;
-}
-
 // bob recopie alice en deux fichiers (main.c, puis src/tri.c), fonctions déplacées, noms et
-// mise en page changés : leurs flux ont 179 symboles chacun, dont 177 couverts par trois
-// tuiles (89, 50 et 38 symboles). Leurs blocs ont deux à deux la même structure.
+// mise en page changés : leurs flux ont 179 symboles chacun, tous couverts par trois tuiles
+// (87, 52 et 40 symboles), dont aucune ne passe d'un fichier de bob à l'autre. Leurs blocs ont
+// deux à deux la même structure.
 const std::string copieAttendue =
-    "1. 98.9 %  (blocs 100.0 %)  Forte chance de plagiat  alice ~ bob\n"
-    "    tp.c:12-29 ~ src/tri.c:2-15, 89 jetons\n"
-    "    tp.c:4-12 ~ main.c:5-12, 50 jetons\n"
-    "    tp.c:31-36 ~ main.c:15-19, 38 jetons\n";
+    "1. 100.0 %  (blocs 100.0 %)  alice ~ bob\n"
+    "    tp.c:15-29 ~ src/tri.c:2-15, 87 jetons\n"
+    "    tp.c:4-13 ~ main.c:5-13, 52 jetons\n"
+    "    tp.c:31-37 ~ main.c:15-20, 40 jetons\n";
 
 }  // namespace
 
@@ -94,7 +87,7 @@ TEST_F(ClasseCli, NiLOrdreDesCheminsNiLeNombreDeFils) {
   EXPECT_EQ(r1.statut, 0);
   EXPECT_EQ(r1.sortie, r2.sortie);
   EXPECT_EQ(lignes(r1.sortie).size(), 7u);
-  EXPECT_NE(r1.sortie.find(",98.9,100.0,Forte chance de plagiat," + a + "," + classe + "/bob,"),
+  EXPECT_NE(r1.sortie.find(",100.0,100.0,Forte chance de plagiat," + a + "," + classe + "/bob,"),
             std::string::npos);
 }
 
@@ -105,22 +98,25 @@ TEST_F(ClasseCli, SchemaCsv) {
   ASSERT_EQ(l.size(), 7u);  // toutes les paires, quel que soit le seuil
   EXPECT_EQ(l[0],
             "rang,score,score_blocs,verdict,a,b,couverture_a,couverture_b,couverture_blocs_a_b,"
-            "couverture_blocs_b_a,detection,tuiles");
+            "couverture_blocs_b_a,detection,tuiles,signalee");
   double precedent = 101;
   for (std::size_t k = 1; k < l.size(); ++k) {
     const std::vector<std::string> c = champs(l[k]);
-    ASSERT_EQ(c.size(), 12u) << l[k];
+    ASSERT_EQ(c.size(), 13u) << l[k];
     EXPECT_EQ(c[0], std::to_string(k));
     const double score = std::stod(c[1]);
     EXPECT_LE(score, precedent);
-    // Le score est la moyenne des deux couvertures, chacun arrondi au dixième.
-    EXPECT_NEAR(score, (std::stod(c[6]) + std::stod(c[7])) / 2, 0.051);
+    // Le score : deux tiers de la plus grande couverture, un tiers de la plus petite, chacun
+    // arrondi au dixième. Seule la copie est signalée.
+    const double ca = std::stod(c[6]), cb = std::stod(c[7]);
+    EXPECT_NEAR(score, (2 * std::max(ca, cb) + std::min(ca, cb)) / 3, 0.051);
+    EXPECT_EQ(c[12], k == 1 ? "oui" : "non");
     EXPECT_EQ(std::stod(c[2]), std::min(std::stod(c[8]), std::stod(c[9])));
     precedent = score;
   }
   EXPECT_EQ(champs(l[1])[11],
-            "tp.c:12-29 ~ src/tri.c:2-15, 89 jetons; tp.c:4-12 ~ main.c:5-12, 50 jetons; "
-            "tp.c:31-36 ~ main.c:15-19, 38 jetons");
+            "tp.c:15-29 ~ src/tri.c:2-15, 87 jetons; tp.c:4-13 ~ main.c:5-13, 52 jetons; "
+            "tp.c:31-37 ~ main.c:15-20, 40 jetons");
 }
 
 TEST_F(ClasseCli, SchemaJson) {
@@ -130,19 +126,22 @@ TEST_F(ClasseCli, SchemaJson) {
       r.sortie.rfind("{\"soumissions\":[\"alice\",\"bob\",\"carole\",\"david.c\"],\"paires\":[", 0),
       0u);
   EXPECT_NE(
-      r.sortie.find("{\"rang\":1,\"a\":\"alice\",\"b\":\"bob\",\"score\":98.9,\"score_blocs\":100,"
-                    "\"couverture_a\":98.9,\"couverture_b\":98.9,\"couverture_blocs_a_b\":100,"
+      r.sortie.find("{\"rang\":1,\"a\":\"alice\",\"b\":\"bob\",\"score\":100,\"score_blocs\":100,"
+                    "\"couverture_a\":100,\"couverture_b\":100,\"couverture_blocs_a_b\":100,"
                     "\"couverture_blocs_b_a\":100,\"verdict\":\"Forte chance de plagiat\","
-                    "\"detection\":1,\"tuiles\":[{\"fichier_a\":\"tp.c\",\"lignes_a\":[12,29],"
-                    "\"fichier_b\":\"src/tri.c\",\"lignes_b\":[2,15],\"jetons\":89},"),
+                    "\"detection\":1,\"signalee\":true,\"tuiles\":[{\"fichier_a\":\"tp.c\","
+                    "\"lignes_a\":[15,29],\"fichier_b\":\"src/tri.c\",\"lignes_b\":[2,15],"
+                    "\"jetons\":87},"),
       std::string::npos);
   EXPECT_NE(r.sortie.find("\"blocs\":[{\"fichier_a\":\"tp.c\",\"lignes_a\":[16,29],\"fichier_b\":"
                           "\"src/tri.c\",\"lignes_b\":[2,15],\"similitude\":1},"),
             std::string::npos);
-  for (const char* cle : {"\"rang\":", "\"score\":", "\"score_blocs\":", "\"couverture_a\":",
-                          "\"verdict\":", "\"detection\":", "\"tuiles\":[", "\"blocs\":["}) {
+  for (const char* cle :
+       {"\"rang\":", "\"score\":", "\"score_blocs\":", "\"couverture_a\":", "\"verdict\":",
+        "\"detection\":", "\"signalee\":", "\"tuiles\":[", "\"blocs\":["}) {
     EXPECT_EQ(occurrences(r.sortie, cle), 6u) << cle;
   }
+  EXPECT_EQ(occurrences(r.sortie, "\"signalee\":true"), 1u);
   EXPECT_EQ(r.sortie.substr(r.sortie.size() - 4), "\n]}\n");
 }
 
@@ -228,11 +227,11 @@ TEST_F(ClasseCli, RapportDansLeNavigateur) {
             0);
   const std::string dom = contenu(chemin("dom.html"));
   EXPECT_EQ(occurrences(dom, "<tr class=\"paire"), 1u);
-  EXPECT_NE(dom.find("<h2>Paire 1 : alice ~ bob (98.9 %, blocs 100 %)</h2>"), std::string::npos);
-  // Les lignes des trois tuiles, de chaque côté : tp.c 12-29, 4-11 (la 12 est à la première)
-  // et 31-36 ; src/tri.c 2-15, main.c 5-12 et 15-19.
-  EXPECT_EQ(occurrences(dom, "class=\"ligne apparie\""), 18u + 8 + 6 + 14 + 8 + 5);
-  EXPECT_EQ(occurrences(dom, "data-appariement=\"0\""), 18u + 14);
+  EXPECT_NE(dom.find("<h2>Paire 1 : alice ~ bob (100 %, blocs 100 %)</h2>"), std::string::npos);
+  // Les lignes des trois tuiles, de chaque côté : tp.c 15-29, 4-13 et 31-37 ; src/tri.c 2-15,
+  // main.c 5-13 et 15-20.
+  EXPECT_EQ(occurrences(dom, "class=\"ligne apparie\""), 15u + 10 + 7 + 14 + 9 + 6);
+  EXPECT_EQ(occurrences(dom, "data-appariement=\"0\""), 15u + 14);
   EXPECT_EQ(occurrences(dom, "class=\"tranche\""), 20u);  // la répartition des scores
 
   // La seconde vue : les trois paires de blocs, 9 + 14 + 6 lignes de chaque côté.
@@ -477,7 +476,7 @@ TEST_F(ClasseHostile, DetectionSansBloc) {
   const Resultat c = lancer({"--format", "csv", a, b});
   ASSERT_EQ(c.statut, 0);
   EXPECT_EQ(lignes(c.sortie)[1],
-            "1,0.0,0.0,Pas de plagiat détecté," + a + "," + b + ",0.0,0.0,0.0,0.0,,");
+            "1,0.0,0.0,Pas de plagiat détecté," + a + "," + b + ",0.0,0.0,0.0,0.0,,,non");
   const Resultat j = lancer({"--format", "json", a, b});
   EXPECT_NE(j.sortie.find(",\"detection\":null,"), std::string::npos);
 }

@@ -11,12 +11,12 @@ TEST(Rapport, EtendueDansLeFichierQuiEnTientLePlus) {
   // Une tuile de six symboles : deux à la fin de a.c, quatre au début de b.c.
   Soumission s;
   s.origines = {{0, 1}, {0, 7}, {0, 9}, {1, 4}, {1, 2}, {1, 6}, {1, 3}, {1, 8}};
-  const Etendue e = etendue(s, 1, 6);
+  const Lignes e = etendue(s, 1, 6);
   EXPECT_EQ(e.fichier, 1u);
   EXPECT_EQ(e.premiere, 2u);
   EXPECT_EQ(e.derniere, 6u);
   // À nombre égal, le premier fichier de la tuile.
-  const Etendue egal = etendue(s, 1, 4);
+  const Lignes egal = etendue(s, 1, 4);
   EXPECT_EQ(egal.fichier, 0u);
   EXPECT_EQ(egal.premiere, 7u);
   EXPECT_EQ(egal.derniere, 9u);

@@ -17,13 +17,13 @@ ScoreFlux scorer(const std::vector<std::uint32_t>& a, const std::vector<std::uin
 
 }  // namespace
 
-TEST(ScoreFlux, MoyenneDesDeuxCouvertures) {
-  // Les 12 symboles communs font la moitié de a et les trois quarts de b.
+TEST(ScoreFlux, DeuxTiersDeLaPlusGrandeCouverture) {
+  // Les 12 symboles communs font la moitié de a et les trois quarts de b : (2 · 3/4 + 1/2) / 3.
   const auto x = suite(1, 12);
   const ScoreFlux s = scorer(x + suite(100, 12), suite(200, 4) + x);
   EXPECT_DOUBLE_EQ(s.couvertureA, 0.5);
   EXPECT_DOUBLE_EQ(s.couvertureB, 0.75);
-  EXPECT_DOUBLE_EQ(s.score, 0.625);
+  EXPECT_DOUBLE_EQ(s.score, 2.0 / 3);
   ASSERT_EQ(s.tuiles.size(), 1u);
   EXPECT_EQ(s.tuiles[0].debutB, 4u);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <tuple>
 
@@ -19,7 +20,7 @@ std::vector<bool> pairesQuiPartagent(const std::vector<Soumission>& classe) {
   // Chaque empreinte avec les soumissions où elle paraît, rangées par empreinte.
   std::vector<std::pair<std::uint64_t, std::size_t>> occurrences;
   for (std::size_t k = 0; k < n; ++k) {
-    for (const auto& [empreinte, positions] : classe[k].graines.parEmpreinte) {
+    for (const std::uint64_t empreinte : classe[k].graines.distinctes) {
       occurrences.emplace_back(empreinte, k);
     }
   }
@@ -82,7 +83,8 @@ std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigne
                                   const std::function<void(std::size_t, std::size_t)>& avancement) {
   std::vector<Paire> paires;
   for (std::size_t a = 0; a < classe.size(); ++a) {
-    for (std::size_t b = a + 1; b < classe.size(); ++b) paires.push_back({a, b, {}, {}, 0, false});
+    for (std::size_t b = a + 1; b < classe.size(); ++b)
+      paires.push_back({a, b, {}, {}, 0, false, false});
   }
   const std::vector<bool> partagent = pairesQuiPartagent(classe);
   // Chaque fil prend la paire suivante ; chaque résultat a sa place, fixée d'avance. La
@@ -105,8 +107,17 @@ std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigne
     }
   };
   // Avec plusieurs fils, le fil appelant ne fait que suivre l'avancement.
+  // Un fil que le système refuse de créer (plus de mémoire pour sa pile) n'arrête rien : les
+  // fils déjà créés, ou à défaut le fil appelant, font le travail.
   std::vector<std::thread> equipe;
-  for (unsigned k = 0; fils > 1 && k < fils; ++k) equipe.emplace_back(travailler);
+  if (fils > 1) equipe.reserve(fils);
+  for (unsigned k = 0; fils > 1 && k < fils; ++k) {
+    try {
+      equipe.emplace_back(travailler);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
   if (equipe.empty()) {
     travailler();
   } else {

@@ -16,10 +16,11 @@ namespace plagiat {
 struct Paire {
   std::size_t a = 0;
   std::size_t b = 0;
-  ScoreFlux flux;       // le score qui range les paires
-  ScoreBlocs blocs;     // la couverture des blocs
-  float detection = 0;  // le score de détection de plagiat sur leurs tables mises en commun
-  bool bornee = false;  // une borne de travail a arrêté le score des blocs ou le pavage
+  ScoreFlux flux;         // le score qui range les paires
+  ScoreBlocs blocs;       // la couverture des blocs
+  float detection = 0;    // le score de détection de plagiat sur leurs tables mises en commun
+  bool bornee = false;    // une borne de travail a arrêté le score des blocs ou le pavage
+  bool signalee = false;  // son score atteint le seuil de signalement de la classe
 };
 
 // Comparaisons de jetons au plus pour les blocs d'une paire (de l'ordre de la seconde) : au-delà,

@@ -1,10 +1,12 @@
 // Pavage glouton de deux flux de symboles codés : les plus longues suites communes, sans
-// recouvrement, d'au moins `longueurMin` symboles.
+// recouvrement, d'au moins k symboles (longueurMin pour le score d'une paire). Le symbole
+// `barriere` ne fait partie d'aucune suite : il sépare les fichiers d'une soumission et
+// remplace ce qui en a été retiré.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace plagiat {
@@ -12,14 +14,23 @@ namespace plagiat {
 constexpr std::size_t longueurMin = 9;  // symboles d'une tuile au moins, et d'une graine
 constexpr std::size_t graineMax = 40;   // occurrences d'une graine essayées au plus
 
-// Les k-grammes d'un flux (k = longueurMin), prêts à être cherchés : pour chaque empreinte,
-// les positions où il commence, regroupées par k-gramme puis croissantes.
+// Aucun code de symbole ne l'atteint (canonique.hpp).
+constexpr std::uint32_t barriere = 0xE0000000u;
+
+// Les k-grammes d'un flux, prêts à être cherchés : leurs positions rangées par empreinte, puis
+// par k-gramme (deux k-grammes peuvent partager une empreinte), puis croissantes ; et chaque
+// empreinte distincte, croissante, avec la plage de ses positions. Un k-gramme qui contient une
+// barrière n'y est pas.
 struct IndexDesGraines {
+  std::size_t k = longueurMin;
+  std::size_t symboles = 0;               // ceux du flux qui ne sont pas des barrières
   std::vector<std::uint64_t> empreintes;  // celle du k-gramme qui commence en chaque position
+  std::vector<bool> libres;               // si ce k-gramme ne contient aucune barrière
   std::vector<std::uint32_t> positions;
-  std::unordered_map<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>> parEmpreinte;
+  std::vector<std::uint64_t> distinctes;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> plages;  // dans `positions`
 };
-IndexDesGraines indexer(std::span<const std::uint32_t> flux);
+IndexDesGraines indexer(std::span<const std::uint32_t> flux, std::size_t k = longueurMin);
 
 // Une tuile : ses débuts dans a et dans b, et sa longueur.
 struct Tuile {
@@ -40,10 +51,13 @@ struct Pavage {
 // ordinaires en sont à des milliers de fois moins.
 constexpr std::uint64_t travailMaxDuPavage = 1'000'000'000;
 
+// Les tuiles d'au moins k symboles (celui des deux index, qui doivent l'avoir égal).
 // Les candidates sont les plus longues suites communes qui commencent à un k-gramme commun
 // (un k-gramme fréquent dans b n'est essayé qu'à ses graineMax occurrences les plus proches
-// de la position proportionnelle) ; prises de la plus longue à la plus courte, leurs parties
-// encore libres des deux côtés et assez longues deviennent des tuiles. Le travail de
+// de la position proportionnelle) ; prises de la plus longue à la plus courte, puis dans
+// l'ordre de leurs débuts dans a et dans b, leurs parties encore libres des deux côtés et
+// assez longues deviennent des tuiles. Les k-grammes communs se trouvent en parcourant ensemble
+// les empreintes distinctes des deux index. Le travail de
 // prolongement est borné par travailMaxDuPavage (`borne` le dit).
 Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
              std::span<const std::uint32_t> b, const IndexDesGraines& indexB);

@@ -10,8 +10,11 @@ namespace plagiat {
 
 std::span<const Paire> pairesRetenues(const Rapport& r) {
   if (r.tout) return r.paires;
+  const auto retenue = [&](const Paire& p) {
+    return r.seuil ? p.flux.score >= *r.seuil : p.signalee;
+  };
   std::size_t n = 0;
-  while (n < r.paires.size() && r.paires[n].flux.score >= r.seuil) ++n;
+  while (n < r.paires.size() && retenue(r.paires[n])) ++n;
   return r.paires.first(n);
 }
 
@@ -25,7 +28,7 @@ std::string pourcentJson(double score) {
   return nombreJson(std::round(score * 1000) / 10);
 }
 
-Etendue etendue(const Soumission& s, std::size_t debut, std::size_t longueur) {
+Lignes etendue(const Soumission& s, std::size_t debut, std::size_t longueur) {
   const std::span<const Origine> o(s.origines.data() + debut, longueur);
   std::size_t fichier = o.front().fichier;
   std::size_t meilleur = 0;
@@ -38,7 +41,7 @@ Etendue etendue(const Soumission& s, std::size_t debut, std::size_t longueur) {
     }
     k = fin;
   }
-  Etendue e{fichier, UINT64_MAX, 0};
+  Lignes e{fichier, UINT64_MAX, 0};
   for (const Origine& x : o) {
     if (x.fichier != fichier) continue;
     e.premiere = std::min(e.premiere, x.ligne);
@@ -54,7 +57,7 @@ EtenduesDeTuile etendues(const Rapport& r, const Paire& p, const Tuile& t) {
 
 std::string preuve(const Rapport& r, const Paire& p, const Tuile& t) {
   const EtenduesDeTuile e = etendues(r, p, t);
-  const auto cote = [&](std::size_t soumission, const Etendue& x) {
+  const auto cote = [&](std::size_t soumission, const Lignes& x) {
     return r.classe[soumission].fichiers[x.fichier].nom + ":" + std::to_string(x.premiere) + "-" +
            std::to_string(x.derniere);
   };
@@ -69,7 +72,12 @@ std::string resume(const Rapport& r) {
     t += "toutes sont listées.";
   } else {
     const std::size_t n = pairesRetenues(r).size();
-    t += std::to_string(n) + (n > 1 ? " atteignent " : " atteint ") + pourcent(r.seuil) + " %.";
+    if (r.seuil) {
+      t += std::to_string(n) + (n > 1 ? " atteignent " : " atteint ") + pourcent(*r.seuil) + " %.";
+    } else {
+      t += n == 0 ? "aucune n'est signalée."
+                  : std::to_string(n) + (n > 1 ? " signalées." : " signalée.");
+    }
   }
   if (r.ecartees.empty()) return t;
   // Les premières soumissions écartées, par leur nom ; leurs raisons sont sur l'erreur standard
@@ -83,6 +91,24 @@ std::string resume(const Rapport& r) {
     t += r.ecartees[k].nom;
   }
   return t + (r.ecartees.size() > nomsMontres ? ", …" : ".");
+}
+
+double partDuModele(const Soumission& s) {
+  return s.symbolesLus == 0 ? 0.0
+                            : static_cast<double>(s.retires) / static_cast<double>(s.symbolesLus);
+}
+
+std::string partsDuModele(const Rapport& r) {
+  if (!r.avecModele) return "";
+  std::string t = "Part retirée comme reprise du modèle : ";
+  for (std::size_t k = 0; k < r.classe.size(); ++k) {
+    if (k > 0) t += ", ";
+    t += r.classe[k].nom;
+    t += ' ';
+    t += pourcent(partDuModele(r.classe[k]));
+    t += " %";
+  }
+  return t + ".";
 }
 
 }  // namespace plagiat

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,16 +15,19 @@
 
 namespace plagiat {
 
-// Ce que montrent les sorties : la classe, ses paires rangées et le seuil d'affichage.
+// Ce que montrent les sorties : la classe, ses paires rangées (signalées ou non) et ce que
+// listent les sorties texte et HTML : toutes les paires, celles d'un score au moins égal au
+// seuil donné, ou par défaut les paires signalées.
 struct Rapport {
   const std::vector<Soumission>& classe;
   std::span<const Paire> paires;           // rangées
-  double seuil = 0.5;                      // de 0 à 1 ; les sorties texte et HTML s'y arrêtent
+  std::optional<double> seuil;             // de 0 à 1
   bool tout = false;                       // toutes les paires, quel que soit leur score
   std::span<const Ecartee> ecartees = {};  // les soumissions écartées à la lecture
+  bool avecModele = false;                 // un modèle a été retiré des soumissions
 };
 
-// Les paires montrées par les sorties texte et HTML : celles qui atteignent le seuil.
+// Les paires montrées par les sorties texte et HTML : les premières du classement.
 std::span<const Paire> pairesRetenues(const Rapport& r);
 
 // Une paire par ligne, ses tuiles les plus longues en dessous.
@@ -52,27 +56,29 @@ std::string pourcentJson(double score);
 constexpr std::size_t preuvesMontrees = 3;
 
 // Où se trouve une suite de symboles dans une soumission : le fichier qui en tient le plus
-// (une tuile peut passer d'un fichier au suivant), et la première et la dernière ligne de
-// ses symboles dans ce fichier.
-struct Etendue {
-  std::size_t fichier = 0;
-  std::uint64_t premiere = 0;
-  std::uint64_t derniere = 0;
-};
-Etendue etendue(const Soumission& s, std::size_t debut, std::size_t longueur);
+// (une tuile ne passe pas d'un fichier à l'autre, une suite quelconque le peut), et la première
+// et la dernière ligne de ses symboles dans ce fichier.
+Lignes etendue(const Soumission& s, std::size_t debut, std::size_t longueur);
 
 // L'étendue d'une tuile de la paire de chaque côté.
 struct EtenduesDeTuile {
-  Etendue a;
-  Etendue b;
+  Lignes a;
+  Lignes b;
 };
 EtenduesDeTuile etendues(const Rapport& r, const Paire& p, const Tuile& t);
 
 // "main.c:12-40 ~ tp.c:7-35, 57 jetons"
 std::string preuve(const Rapport& r, const Paire& p, const Tuile& t);
 
-// "12 soumissions, 66 paires ; 3 atteignent 50.0 %." et, s'il y en a, "2 soumissions
+// "12 soumissions, 66 paires ; 3 signalées." (ou "3 atteignent 50.0 %." avec un seuil donné)
+// et, s'il y en a, "2 soumissions
 // écartées : zoe, yann." (des octets tels quels : chaque sortie les échappe à sa façon).
 std::string resume(const Rapport& r);
+
+// La part de chaque soumission retirée comme reprise du modèle, de 0 à 1.
+double partDuModele(const Soumission& s);
+
+// "Part retirée comme reprise du modèle : alice 31.2 %, bob 0.0 %." ; "" sans modèle.
+std::string partsDuModele(const Rapport& r);
 
 }  // namespace plagiat

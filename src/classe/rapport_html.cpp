@@ -5,7 +5,6 @@
 #include <cmath>
 #include <ostream>
 
-#include "detection.hpp"
 #include "echappement.hpp"
 #include "page_css.hpp"
 #include "page_js.hpp"
@@ -16,7 +15,7 @@ namespace plagiat {
 namespace {
 
 // "fichier,première,dernière" : une étendue dans les données de la page.
-void ajouterEtendue(std::string& j, const Etendue& e) {
+void ajouterEtendue(std::string& j, const Lignes& e) {
   ajouter(j, std::to_string(e.fichier), ",", std::to_string(e.premiere), ",",
           std::to_string(e.derniere));
 }
@@ -43,6 +42,15 @@ void ajouterCoteJson(std::string& j, const Soumission& s, bool avecTextes) {
     j += '[';
     ajouterEtendue(j, {b.fichier, b.premiere, b.derniere});
     j += b.compte ? ",1]" : ",0]";
+  }
+  // Les lignes reprises du modèle, que la page grise.
+  j += "],\"retirees\":[";
+  for (std::size_t k = 0; k < s.lignesRetirees.size(); ++k) {
+    const Lignes& l = s.lignesRetirees[k];
+    if (k > 0) j += ',';
+    j += '[';
+    ajouterEtendue(j, {l.fichier, l.premiere, l.derniere});
+    j += ']';
   }
   j += "]}";
 }
@@ -96,17 +104,17 @@ void ecrireHtml(const Rapport& r, std::ostream& sortie) {
   h += " Le score d'une paire est la part moyenne de leurs deux textes que couvrent de longues "
        "suites communes, une fois la mise en page, les noms et les tournures équivalentes "
        "effacés. Le score des blocs est la plus petite des deux couvertures de leurs blocs.</p>\n";
+  if (r.avecModele) h += "<p>" + echapperHtml(partsDuModele(r)) + "</p>\n";
   h += "<h2>Classement</h2>\n<div class=\"defile\"><table "
        "id=\"classement\">\n<thead><tr><th>rang</th><th>score</th><th>blocs</th>"
-       "<th>verdict</th><th>soumission A</th><th>soumission B</th></tr></thead>\n<tbody>\n";
+       "<th>soumission A</th><th>soumission B</th></tr></thead>\n<tbody>\n";
   const std::size_t rangees = std::min(retenues.size(), lignesDuClassement);
   for (std::size_t k = 0; k < rangees; ++k) {
     const Paire& p = retenues[k];
     const std::string rang = std::to_string(k + 1);
     h += "<tr class=\"paire\" id=\"rang-" + rang + "\" data-rang=\"" + rang + "\"><td>" + rang +
          "</td><td class=\"score\">" + pourcent(p.flux.score) + " %</td><td class=\"score\">" +
-         pourcent(p.blocs.score) + " %</td><td>" + echapperHtml(verdict(p.detection)) +
-         "</td><td>" + echapperHtml(r.classe[p.a].nom) + "</td><td>" +
+         pourcent(p.blocs.score) + " %</td><td>" + echapperHtml(r.classe[p.a].nom) + "</td><td>" +
          echapperHtml(r.classe[p.b].nom) + "</td></tr>\n";
   }
   h += "</tbody>\n</table></div>\n";

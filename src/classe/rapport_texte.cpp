@@ -11,8 +11,8 @@ namespace plagiat {
 namespace {
 
 // Une preuve en JSON : fichier et lignes de chaque côté, puis le dernier champ (sa mesure).
-void ajouterPreuveJson(std::string& j, const Rapport& r, const Paire& p, const Etendue& a,
-                       const Etendue& b, std::string_view champ, const std::string& valeur) {
+void ajouterPreuveJson(std::string& j, const Rapport& r, const Paire& p, const Lignes& a,
+                       const Lignes& b, std::string_view champ, const std::string& valeur) {
   j += "{\"fichier_a\":";
   ajouterChaineJson(j, r.classe[p.a].fichiers[a.fichier].nom);
   ajouter(j, ",\"lignes_a\":[", std::to_string(a.premiere), ",", std::to_string(a.derniere),
@@ -27,11 +27,12 @@ void ajouterPreuveJson(std::string& j, const Rapport& r, const Paire& p, const E
 void ecrireTexte(const Rapport& r, std::ostream& sortie) {
   const std::span<const Paire> retenues = pairesRetenues(r);
   std::string t = texteLisible(resume(r)) + "\n";
+  if (r.avecModele) t += texteLisible(partsDuModele(r)) + "\n";
   for (std::size_t k = 0; k < retenues.size(); ++k) {
     const Paire& p = retenues[k];
     ajouter(t, "\n", std::to_string(k + 1), ". ", pourcent(p.flux.score), " %  (blocs ",
-            pourcent(p.blocs.score), " %)  ", std::string(verdict(p.detection)), "  ",
-            texteLisible(r.classe[p.a].nom), " ~ ", texteLisible(r.classe[p.b].nom), "\n");
+            pourcent(p.blocs.score), " %)  ", texteLisible(r.classe[p.a].nom), " ~ ",
+            texteLisible(r.classe[p.b].nom), "\n");
     for (std::size_t m = 0; m < p.flux.tuiles.size() && m < preuvesMontrees; ++m) {
       t += "    " + texteLisible(preuve(r, p, p.flux.tuiles[m])) + "\n";
     }
@@ -46,7 +47,7 @@ void ecrireTexte(const Rapport& r, std::ostream& sortie) {
 void ecrireCsv(const Rapport& r, std::ostream& sortie) {
   std::string t =
       "rang,score,score_blocs,verdict,a,b,couverture_a,couverture_b,couverture_blocs_a_b,"
-      "couverture_blocs_b_a,detection,tuiles\n";
+      "couverture_blocs_b_a,detection,tuiles,signalee\n";
   for (std::size_t k = 0; k < r.paires.size(); ++k) {
     const Paire& p = r.paires[k];
     std::string preuves;
@@ -59,7 +60,7 @@ void ecrireCsv(const Rapport& r, std::ostream& sortie) {
             champCsv(r.classe[p.b].nom), ",", pourcent(p.flux.couvertureA), ",",
             pourcent(p.flux.couvertureB), ",", pourcent(p.blocs.couvertureAB), ",",
             pourcent(p.blocs.couvertureBA), ",", nombreCsv(p.detection), ",", champCsv(preuves),
-            "\n");
+            ",", p.signalee ? "oui" : "non", "\n");
     if (t.size() > (1 << 16)) {
       sortie << t;
       t.clear();
@@ -75,6 +76,14 @@ void ecrireJson(const Rapport& r, std::ostream& sortie) {
     ajouterChaineJson(j, r.classe[k].nom);
   }
   j += "],";
+  if (r.avecModele) {
+    j += "\"retire_du_modele\":[";
+    for (std::size_t k = 0; k < r.classe.size(); ++k) {
+      if (k > 0) j += ',';
+      j += pourcentJson(partDuModele(r.classe[k]));
+    }
+    j += "],";
+  }
   if (!r.ecartees.empty()) {
     j += "\"ecartees\":[";
     for (std::size_t k = 0; k < r.ecartees.size(); ++k) {
@@ -101,7 +110,8 @@ void ecrireJson(const Rapport& r, std::ostream& sortie) {
             ",\"couverture_blocs_a_b\":", pourcentJson(p.blocs.couvertureAB),
             ",\"couverture_blocs_b_a\":", pourcentJson(p.blocs.couvertureBA), ",\"verdict\":");
     ajouterChaineJson(j, verdict(p.detection));
-    ajouter(j, ",\"detection\":", nombreJson(p.detection), ",\"tuiles\":[");
+    ajouter(j, ",\"detection\":", nombreJson(p.detection),
+            ",\"signalee\":", p.signalee ? "true" : "false", ",\"tuiles\":[");
     for (std::size_t m = 0; m < p.flux.tuiles.size() && m < preuvesMontrees; ++m) {
       const Tuile& t = p.flux.tuiles[m];
       if (m > 0) j += ',';

@@ -1,6 +1,7 @@
-// Le score d'une paire de soumissions, celui qui range les paires : la part moyenne de leurs
-// deux flux canoniques que couvre leur pavage. scorerFlux le donne pour deux flux codés et
-// leurs index, ou pour deux soumissions.
+// Le score d'une paire de soumissions, celui qui range les paires : la part de leurs deux flux
+// canoniques que couvre leur pavage. scorerFlux le donne pour deux flux codés et leurs index,
+// ou pour deux soumissions (leurs symboles pesés par leur rareté dans la classe, rarete.hpp,
+// s'ils l'ont été).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +13,10 @@
 
 namespace plagiat {
 
-// Le score, de 0 à 1 : la moyenne des parts de chaque flux que couvrent les tuiles de leur
-// pavage, a étant la première soumission par le nom. Les tuiles gardées sont les plus longues.
+// Le score, de 0 à 1, des parts de chaque flux que couvrent les tuiles de leur pavage (a étant
+// la première soumission par le nom) : (2 · la plus grande + la plus petite) / 3. Ce que l'un
+// des deux a ajouté (du code mort, des traces) ne pèse que d'un tiers. Les tuiles gardées sont
+// les plus longues.
 struct ScoreFlux {
   double score = 0;
   double couvertureA = 0;

@@ -1,6 +1,6 @@
 // Une soumission prête à comparer : ses fichiers, ses blocs avec leurs lignes, et son flux
 // canonique codé avec l'origine de chaque symbole. preparer la construit depuis les textes de
-// ses fichiers ; exclureModele en écarte ce qui reprend le code distribué.
+// ses fichiers ; exclureModele en retire ce qui reprend le code distribué.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -38,9 +38,17 @@ struct Origine {
   std::uint64_t ligne = 0;
 };
 
+// Des lignes d'un fichier d'une soumission, de la première à la dernière.
+struct Lignes {
+  std::size_t fichier = 0;
+  std::uint64_t premiere = 0;
+  std::uint64_t derniere = 0;
+};
+
 // Une soumission : ses fichiers dans l'ordre de leurs chemins, leurs blocs bout à bout, et
-// leurs flux canoniques bout à bout (codés, avec l'origine de chaque symbole et l'index de
-// leurs k-grammes).
+// leurs flux canoniques bout à bout, une barrière entre deux fichiers (codés, avec l'origine
+// de chaque symbole et l'index de leurs k-grammes). `retires` compte les symboles retirés
+// comme repris du modèle, parmi `symbolesLus`, et `lignesRetirees` dit d'où ils viennent.
 struct Soumission {
   std::string nom;
   std::vector<Fichier> fichiers;
@@ -48,14 +56,30 @@ struct Soumission {
   std::vector<std::uint32_t> flux;
   std::vector<Origine> origines;
   IndexDesGraines graines;
+  std::size_t symbolesLus = 0;
+  std::size_t retires = 0;
+  std::vector<Lignes> lignesRetirees;
+  std::vector<float> poids;  // le poids de chaque symbole dans le score (rarete.hpp), ou vide
+  double poidsTotal = 0;
 };
 
 // La soumission de ces fichiers (nom, texte), dans l'ordre donné. Les blocs, comme dans
 // plagiat, ne voient un texte que jusqu'à son premier NUL ; le flux voit tous ses octets.
 Soumission preparer(std::string nom, std::vector<std::pair<std::string, std::string>> fichiers);
 
-// Écarte des scores les blocs de `s` dont la meilleure similitude avec un bloc du modèle
-// atteint 0,85, et de son flux les symboles des lignes de ces blocs.
-void exclureModele(Soumission& s, std::span<const Bloc> modele);
+// Le code distribué, prêt à être retiré des soumissions : le flux de tous ses fichiers, une
+// barrière entre deux, et l'index de ses k-grammes de longueurModele symboles.
+struct Modele {
+  std::vector<std::uint32_t> flux;
+  IndexDesGraines graines;
+};
+constexpr std::size_t longueurModele = 7;  // symboles d'une suite reprise du modèle, au moins
+Modele preparerModele(const std::vector<Soumission>& fichiersDuModele);
+
+// Retire du flux de `s` les suites d'au moins longueurModele symboles qu'il partage avec le
+// modèle (trouvées par le même pavage) : chacune devient une barrière, qu'aucune suite commune
+// ne traverse et qui ne compte d'aucun côté. Un bloc dont plus de la moitié des symboles est
+// retirée ne compte plus dans le score des blocs.
+void exclureModele(Soumission& s, const Modele& modele);
 
 }  // namespace plagiat

@@ -16,13 +16,19 @@ function cote(s, etendues) {
   etendues.forEach((e, k) => {
     for (let n = e[1]; n <= e[2]; ++n) if (!couleurDeLigne[e[0]].has(n)) couleurDeLigne[e[0]].set(n, k);
   });
+  // Les lignes reprises du modèle : grisées, jamais comme une suite commune.
+  const retirees = s.fichiers.map(() => new Set());
+  (s.retirees || []).forEach(e => { for (let n = e[1]; n <= e[2]; ++n) retirees[e[0]].add(n); });
   s.fichiers.forEach((f, i) => {
     div.appendChild(element('h4', {}, f.nom));
     const pre = element('pre');
     f.texte.split('\n').forEach((ligne, n) => {
       const span = element('span', {class: 'ligne', 'data-n': n + 1}, ligne);
       const k = couleurDeLigne[i].get(n + 1);
-      if (k !== undefined) {
+      if (retirees[i].has(n + 1)) {
+        span.classList.add('modele');
+        span.title = 'repris du modèle';
+      } else if (k !== undefined) {
         span.classList.add('apparie');
         span.setAttribute('data-appariement', k);
         span.style.background = couleurs[k % couleurs.length];

@@ -1,0 +1,3 @@
+/* Entête minimale pour vérifier la syntaxe. */
+#include <stdint.h>
+typedef uint8_t BYTE;

@@ -1,0 +1,41 @@
+#include "rarete.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+namespace plagiat {
+
+void ponderer(std::vector<Soumission>& classe, double puissance) {
+  const double n = static_cast<double>(classe.size());
+  std::unordered_map<std::uint64_t, std::uint32_t> frequences;
+  for (const Soumission& s : classe) {
+    for (const std::uint64_t empreinte : s.graines.distinctes) ++frequences[empreinte];
+  }
+  const auto poidsDe = [&](std::uint32_t df) {
+    if (df <= 2 || n <= 2) return 1.0;
+    return std::pow(std::clamp(std::log(n / df) / std::log(n / 2), 0.0, 1.0), puissance);
+  };
+  for (Soumission& s : classe) {
+    const std::size_t k = s.graines.k;
+    s.poids.assign(s.flux.size(), 1.0f);
+    s.poidsTotal = 0;
+    std::vector<float> rarete(s.flux.size(), -1.0f);  // le plus rare des k-grammes, ou -1
+    for (std::size_t j = 0; j < s.graines.libres.size(); ++j) {
+      if (!s.graines.libres[j]) continue;
+      const auto w = static_cast<float>(poidsDe(frequences[s.graines.empreintes[j]]));
+      for (std::size_t i = j; i < j + k; ++i) rarete[i] = std::max(rarete[i], w);
+    }
+    for (std::size_t i = 0; i < s.flux.size(); ++i) {
+      if (s.flux[i] == barriere) {
+        s.poids[i] = 0;
+      } else if (rarete[i] >= 0) {
+        s.poids[i] = rarete[i];
+      }
+      s.poidsTotal += s.poids[i];
+    }
+  }
+}
+
+}  // namespace plagiat

@@ -1,0 +1,22 @@
+// Ce que la classe partage dit peu d'une copie : une suite que beaucoup de soumissions ont en
+// commun (un en-tête imposé, une formule de l'énoncé, une tournure de cours) pèse moins dans
+// le score qu'une suite que seules deux soumissions partagent.
+//
+// Chaque k-gramme du flux (k = longueurMin) a sa fréquence dans la classe df, le nombre de
+// soumissions qui l'ont ; son poids est 1 jusqu'à df = 2 (la paire elle-même), puis
+// (log(n / df) / log(n / 2))^puissance, de 1 à 0 quand df va de 2 à n. Un symbole prend le
+// poids du plus rare des k-grammes qui le contiennent ; un symbole d'aucun k-gramme pèse 1.
+// Une couverture est alors le poids des symboles couverts sur le poids de tous.
+#pragma once
+#include <vector>
+
+#include "soumission.hpp"
+
+namespace plagiat {
+
+constexpr double puissanceDeRarete = 2;
+
+// Donne à chaque soumission de la classe le poids de chacun de ses symboles (`poids`).
+void ponderer(std::vector<Soumission>& classe, double puissance = puissanceDeRarete);
+
+}  // namespace plagiat

@@ -1,0 +1,31 @@
+#include "signalement.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace plagiat {
+
+namespace {
+
+double mediane(std::vector<double> v) {
+  if (v.empty()) return 0;
+  const auto milieu = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+  std::nth_element(v.begin(), milieu, v.end());
+  if (v.size() % 2 == 1) return *milieu;
+  return (*milieu + *std::max_element(v.begin(), milieu)) / 2;
+}
+
+}  // namespace
+
+double seuilDeSignalement(std::span<const Paire> paires) {
+  std::vector<double> scores;
+  scores.reserve(paires.size());
+  for (const Paire& p : paires) scores.push_back(p.flux.score);
+  const double m = mediane(scores);
+  for (double& s : scores) s = std::abs(s - m);
+  const double ecart = 1.4826 * mediane(scores);
+  return std::min(scoreCertain, std::max(scorePlancher, m + margeSignalee * ecart));
+}
+
+}  // namespace plagiat

@@ -1,0 +1,45 @@
+// Le poids des symboles selon leur rareté dans la classe.
+#include "classe/rarete.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "aides.hpp"
+#include "classe/score_flux.hpp"
+
+using namespace plagiat;
+
+namespace {
+
+Soumission depuisFlux(std::vector<std::uint32_t> flux) {
+  Soumission s;
+  s.graines = indexer(flux);
+  s.flux = std::move(flux);
+  s.symbolesLus = s.graines.symboles;
+  return s;
+}
+
+}  // namespace
+
+TEST(Rarete, CeQueToutLaClassePartageNePesePlus) {
+  // Toutes les soumissions ont x (un fichier) ; seules a et b ont aussi y (un second fichier).
+  // Un symbole à cheval sur les deux prendrait le poids des k-grammes qui les joignent.
+  const std::vector<std::uint32_t> barre = {barriere};
+  const auto x = suite(1, 20) + barre, y = suite(100, 20);
+  std::vector<Soumission> classe = {depuisFlux(x + y), depuisFlux(x + y),
+                                    depuisFlux(x + suite(200, 20)), depuisFlux(x + suite(300, 20))};
+  EXPECT_NEAR(scorerFlux(classe[0], classe[2]).score, 0.5, 1e-9);
+  ponderer(classe);
+  ASSERT_EQ(classe[0].poids.size(), 41u);
+  EXPECT_EQ(classe[0].poids[0], 0.0f);   // dans les quatre soumissions
+  EXPECT_EQ(classe[0].poids[20], 0.0f);  // la barrière
+  EXPECT_EQ(classe[0].poids[40], 1.0f);  // dans la paire seule
+  EXPECT_DOUBLE_EQ(classe[0].poidsTotal, 20.0);
+  EXPECT_DOUBLE_EQ(scorerFlux(classe[0], classe[2]).score, 0.0);
+  EXPECT_DOUBLE_EQ(scorerFlux(classe[0], classe[1]).score, 1.0);
+  // Une classe de deux : la paire elle-même, rien n'est commun à d'autres.
+  std::vector<Soumission> deux = {depuisFlux(x + y), depuisFlux(x + suite(200, 20))};
+  ponderer(deux);
+  EXPECT_NEAR(scorerFlux(deux[0], deux[1]).score, 0.5, 1e-9);
+}

@@ -280,16 +280,31 @@ int executer(int argc, char** argv, std::string& etape) {
   const unsigned fils =
       options->fils > 0 ? options->fils : std::max(1u, std::thread::hardware_concurrency());
   Avancement avancement;
+  // Les scores de toutes les paires ; le détail des paires montrées vient ensuite, morceau par
+  // morceau, pour que la mémoire ne croisse pas comme le carré de la classe.
   std::vector<plagiat::Paire> paires = plagiat::comparerClasse(
-      classe, fils, [&](std::size_t faites, std::size_t total) { avancement(faites, total); });
+      classe, fils, [&](std::size_t faites, std::size_t total) { avancement(faites, total); },
+      false);
   plagiat::ranger(paires, classe);
   const double seuilDeSignalement = plagiat::seuilDeSignalement(paires);
   for (plagiat::Paire& p : paires) p.signalee = p.flux.score >= seuilDeSignalement;
   signalerBornees(paires, classe, std::cerr);
 
   etape = "l'écriture des résultats";
+  std::pair<std::size_t, std::size_t> detaillees{0, 0};
+  const auto detailler = [&](std::size_t debut, std::size_t fin) {
+    for (std::size_t k = detaillees.first; k < detaillees.second; ++k) {
+      if (k < debut || k >= fin) {
+        paires[k].flux.tuiles = {};
+        paires[k].blocs.appariements = {};
+      }
+    }
+    plagiat::detailler(classe, std::span(paires).subspan(debut, fin - debut), fils);
+    detaillees = {debut, fin};
+  };
   const plagiat::Rapport rapport{classe,        paires,   options->seuil,
-                                 options->tout, ecartees, !options->modeles.empty()};
+                                 options->tout, ecartees, !options->modeles.empty(),
+                                 detailler};
   switch (options->format) {
     case Format::Texte:
       plagiat::ecrireTexte(rapport, std::cout);

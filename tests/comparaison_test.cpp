@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <new>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -74,7 +75,7 @@ TEST(Comparaison, MemoireQuiManqueDansUnFil) {
                                 "f(x, y); ", "return x; "};
   std::string texte = "int f(int x, int y, int n, int t) {\n";
   std::uint32_t alea = 7;
-  for (int k = 0; k < 60000; ++k) {
+  for (int k = 0; k < 200000; ++k) {
     alea = alea * 1103515245u + 12345u;
     texte += instructions[(alea >> 16) % 5];
   }
@@ -101,4 +102,46 @@ TEST(Comparaison, MemoireQuiManqueDansUnFil) {
   waitpid(pid, &etat, 0);
   ASSERT_TRUE(WIFEXITED(etat)) << "le fils s'est terminé par le signal " << WTERMSIG(etat);
   EXPECT_EQ(WEXITSTATUS(etat), 42);
+}
+
+// Sans détails, seuls les scores sont gardés ; detailler rend ensuite exactement les tuiles et
+// les appariements que les détails auraient gardés.
+TEST(Comparaison, DetaillerApresCoup) {
+  std::vector<Soumission> classe;
+  for (int k = 0; k < 7; ++k) {
+    std::string texte = k % 2 ? trier : principal + trier;
+    for (int r = 0; r < k; ++r)
+      texte += "int g" + std::to_string(r) + "(int x) { return x * 2; }\n";
+    classe.push_back(preparer(std::string(1, static_cast<char>('a' + k)), {{"a.c", texte}}));
+  }
+  const auto rien = [](std::size_t, std::size_t) {};
+  const std::vector<Paire> complets = comparerClasse(classe, 3, rien, true);
+  std::vector<Paire> scores = comparerClasse(classe, 3, rien, false);
+  ASSERT_EQ(scores.size(), complets.size());
+  const auto tuiles = [](const Paire& p) {
+    std::vector<std::tuple<std::size_t, std::size_t, std::size_t>> t;
+    for (const Tuile& x : p.flux.tuiles) t.emplace_back(x.debutA, x.debutB, x.longueur);
+    return t;
+  };
+  bool unDetail = false;
+  for (std::size_t k = 0; k < scores.size(); ++k) {
+    EXPECT_TRUE(scores[k].flux.tuiles.empty() && scores[k].blocs.appariements.empty());
+    EXPECT_EQ(scores[k].flux.score, complets[k].flux.score);
+    EXPECT_EQ(scores[k].blocs.score, complets[k].blocs.score);
+    unDetail = unDetail || !complets[k].flux.tuiles.empty();
+  }
+  EXPECT_TRUE(unDetail);
+  detailler(classe, std::span(scores).subspan(2, 9), 4);
+  for (std::size_t k = 0; k < scores.size(); ++k) {
+    if (k < 2 || k >= 11) {
+      EXPECT_TRUE(scores[k].flux.tuiles.empty()) << k;
+      continue;
+    }
+    EXPECT_EQ(tuiles(scores[k]), tuiles(complets[k])) << k;
+    ASSERT_EQ(scores[k].blocs.appariements.size(), complets[k].blocs.appariements.size()) << k;
+    for (std::size_t m = 0; m < scores[k].blocs.appariements.size(); ++m) {
+      EXPECT_EQ(scores[k].blocs.appariements[m].blocA, complets[k].blocs.appariements[m].blocA);
+      EXPECT_EQ(scores[k].blocs.appariements[m].blocB, complets[k].blocs.appariements[m].blocB);
+    }
+  }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <tuple>
@@ -79,36 +80,31 @@ void comparerPaire(Paire& p, const Soumission& a, const Soumission& b, bool part
 
 }  // namespace
 
-std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigned fils,
-                                  const std::function<void(std::size_t, std::size_t)>& avancement) {
-  std::vector<Paire> paires;
-  for (std::size_t a = 0; a < classe.size(); ++a) {
-    for (std::size_t b = a + 1; b < classe.size(); ++b)
-      paires.push_back({a, b, {}, {}, 0, false, false});
-  }
-  const std::vector<bool> partagent = pairesQuiPartagent(classe);
-  // Chaque fil prend la paire suivante ; chaque résultat a sa place, fixée d'avance. La
-  // première exception d'un fil est gardée, et les autres fils s'arrêtent.
+namespace {
+
+// Appelle tache(k) pour chaque k < n, sur `fils` fils d'exécution ; chaque fil prend le k
+// suivant. La première exception d'un fil est gardée, les autres fils s'arrêtent, et elle
+// ressort ici. Avec plusieurs fils, le fil appelant ne fait que suivre l'avancement ; un fil
+// que le système refuse de créer (plus de mémoire pour sa pile) n'arrête rien : les fils déjà
+// créés, ou à défaut le fil appelant, font le travail.
+void enParallele(std::size_t n, unsigned fils, const std::function<void(std::size_t)>& tache,
+                 const std::function<void(std::size_t, std::size_t)>& avancement) {
   std::atomic<std::size_t> suivante{0};
   std::atomic<std::size_t> faites{0};
   std::mutex verrou;
   std::exception_ptr echec;
   const auto travailler = [&] {
     try {
-      for (std::size_t k; (k = suivante.fetch_add(1)) < paires.size();) {
-        Paire& p = paires[k];
-        comparerPaire(p, classe[p.a], classe[p.b], partagent[p.a * classe.size() + p.b]);
+      for (std::size_t k; (k = suivante.fetch_add(1)) < n;) {
+        tache(k);
         faites.fetch_add(1, std::memory_order_relaxed);
       }
     } catch (...) {
       const std::lock_guard<std::mutex> garde(verrou);
       if (!echec) echec = std::current_exception();
-      suivante.store(paires.size());
+      suivante.store(n);
     }
   };
-  // Avec plusieurs fils, le fil appelant ne fait que suivre l'avancement.
-  // Un fil que le système refuse de créer (plus de mémoire pour sa pile) n'arrête rien : les
-  // fils déjà créés, ou à défaut le fil appelant, font le travail.
   std::vector<std::thread> equipe;
   if (fils > 1) equipe.reserve(fils);
   for (unsigned k = 0; fils > 1 && k < fils; ++k) {
@@ -125,15 +121,54 @@ std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigne
       const std::lock_guard<std::mutex> garde(verrou);
       return echec != nullptr;
     };
-    while (faites.load() < paires.size() && !fini()) {
-      avancement(faites.load(), paires.size());
+    while (faites.load() < n && !fini()) {
+      avancement(faites.load(), n);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   }
   for (std::thread& t : equipe) t.join();
   if (echec) std::rethrow_exception(echec);
-  avancement(paires.size(), paires.size());
+  avancement(n, n);
+}
+
+}  // namespace
+
+std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigned fils,
+                                  const std::function<void(std::size_t, std::size_t)>& avancement,
+                                  bool details) {
+  std::vector<Paire> paires;
+  paires.reserve(classe.size() * (classe.size() - std::min<std::size_t>(classe.size(), 1)) / 2);
+  for (std::size_t a = 0; a < classe.size(); ++a) {
+    for (std::size_t b = a + 1; b < classe.size(); ++b)
+      paires.push_back({a, b, {}, {}, 0, false, false});
+  }
+  const std::vector<bool> partagent = pairesQuiPartagent(classe);
+  // Chaque résultat a sa place, fixée d'avance : l'ordre ne dépend pas des fils.
+  enParallele(
+      paires.size(), fils,
+      [&](std::size_t k) {
+        Paire& p = paires[k];
+        comparerPaire(p, classe[p.a], classe[p.b], partagent[p.a * classe.size() + p.b]);
+        if (!details) {
+          p.flux.tuiles = {};
+          p.blocs.appariements = {};
+        }
+      },
+      avancement);
   return paires;
+}
+
+void detailler(const std::vector<Soumission>& classe, std::span<Paire> paires, unsigned fils) {
+  enParallele(
+      paires.size(), fils,
+      [&](std::size_t k) {
+        Paire& p = paires[k];
+        // Un k-gramme commun manquant ne donne aucune tuile : le pavage n'en trouve pas.
+        const bool signalee = p.signalee;
+        p = Paire{p.a, p.b, {}, {}, 0, false, signalee};
+        comparerPaire(p, classe[p.a], classe[p.b], true);
+      },
+      [](std::size_t, std::size_t) {});
 }
 
 void ranger(std::vector<Paire>& paires, const std::vector<Soumission>& classe) {

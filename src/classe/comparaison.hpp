@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "score_blocs.hpp"
@@ -38,9 +39,16 @@ std::vector<bool> pairesQuiPartagent(const std::vector<Soumission>& classe);
 
 // Toutes les paires, sur `fils` fils d'exécution, dans un ordre qui n'en dépend pas.
 // `avancement(faites, total)` est appelé de temps en temps depuis le fil appelant. Une
-// exception d'un fil (la mémoire qui manque) arrête les autres et ressort ici.
+// exception d'un fil (la mémoire qui manque) arrête les autres et ressort ici. Sans `details`,
+// seuls les scores sont gardés (ni tuiles ni appariements) : une grande classe tient en
+// mémoire, et detailler calcule ensuite le détail des paires montrées.
 std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigned fils,
-                                  const std::function<void(std::size_t, std::size_t)>& avancement);
+                                  const std::function<void(std::size_t, std::size_t)>& avancement,
+                                  bool details = true);
+
+// Les tuiles et les appariements de ces paires, calculés à nouveau sur `fils` fils : ceux que
+// comparerClasse aurait gardés avec ses détails.
+void detailler(const std::vector<Soumission>& classe, std::span<Paire> paires, unsigned fils);
 
 // Du plus haut score au plus bas ; à score égal, dans l'ordre des noms.
 void ranger(std::vector<Paire>& paires, const std::vector<Soumission>& classe);

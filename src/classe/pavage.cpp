@@ -80,8 +80,9 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
   const std::size_t lb = b.size();
   const std::size_t k = indexA.k;
   if (la < k || lb < k) return pavage;
+  // Sur 32 bits : les positions d'un flux le sont déjà dans son index.
   struct Candidate {
-    std::size_t longueur, i, j;
+    std::uint32_t longueur, i, j;
   };
   std::vector<Candidate> candidates;
   std::uint64_t travail = 0;
@@ -105,7 +106,8 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
              a[i + longueur] != barriere) {
         ++longueur;
       }
-      candidates.push_back({longueur, i, j});
+      candidates.push_back({static_cast<std::uint32_t>(longueur), static_cast<std::uint32_t>(i),
+                            static_cast<std::uint32_t>(j)});
       travail += longueur;
     }
   };
@@ -153,18 +155,19 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
   }
   // De la plus longue à la plus courte, puis par i et j : deux tris stables en comptant, par i
   // (les candidates d'un même i naissent ensemble, par j croissant), puis par longueur.
+  std::vector<Candidate> rangees(candidates.size());
   const auto ranger = [&](std::size_t nbCles, const auto& cle) {
     std::vector<std::size_t> places(nbCles + 1, 0);
     for (const Candidate& c : candidates) ++places[cle(c) + 1];
     for (std::size_t l = 1; l < places.size(); ++l) places[l] += places[l - 1];
-    std::vector<Candidate> rangees(candidates.size());
     for (const Candidate& c : candidates) rangees[places[cle(c)]++] = c;
-    candidates = std::move(rangees);
+    candidates.swap(rangees);
   };
-  std::size_t plusLongue = 0;
+  std::uint32_t plusLongue = 0;
   for (const Candidate& c : candidates) plusLongue = std::max(plusLongue, c.longueur);
   ranger(la, [](const Candidate& c) { return c.i; });
   ranger(plusLongue + 1, [&](const Candidate& c) { return plusLongue - c.longueur; });
+  rangees = {};
   std::vector<std::uint8_t> marquesA(la, 0);
   std::vector<std::uint8_t> marquesB(lb, 0);
   for (const Candidate& c : candidates) {

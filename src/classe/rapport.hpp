@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -25,7 +26,12 @@ struct Rapport {
   bool tout = false;                       // toutes les paires, quel que soit leur score
   std::span<const Ecartee> ecartees = {};  // les soumissions écartées à la lecture
   bool avecModele = false;                 // un modèle a été retiré des soumissions
+  // Si donné : rend détaillées (tuiles, appariements) les paires [début, fin) du classement.
+  // Les sorties l'appellent par morceaux de pairesParMorceau, dans l'ordre, avant de les
+  // écrire ; sans lui, les paires sont déjà détaillées.
+  std::function<void(std::size_t, std::size_t)> detailler = {};
 };
+constexpr std::size_t pairesParMorceau = 4096;
 
 // Les paires montrées par les sorties texte et HTML : les premières du classement.
 std::span<const Paire> pairesRetenues(const Rapport& r);

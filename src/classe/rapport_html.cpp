@@ -94,6 +94,7 @@ std::string histogramme(std::span<const Paire> paires) {
 
 void ecrireHtml(const Rapport& r, std::ostream& sortie) {
   const std::span<const Paire> retenues = pairesRetenues(r);
+  if (r.detailler) r.detailler(0, std::min(retenues.size(), pairesDetaillees));
   const std::size_t n = r.classe.size();
   std::string h =
       "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n"

@@ -1,4 +1,5 @@
 // Les sorties texte, CSV et JSON.
+#include <algorithm>
 #include <ostream>
 #include <string_view>
 
@@ -29,6 +30,9 @@ void ecrireTexte(const Rapport& r, std::ostream& sortie) {
   std::string t = texteLisible(resume(r)) + "\n";
   if (r.avecModele) t += texteLisible(partsDuModele(r)) + "\n";
   for (std::size_t k = 0; k < retenues.size(); ++k) {
+    if (k % pairesParMorceau == 0 && r.detailler) {
+      r.detailler(k, std::min(retenues.size(), k + pairesParMorceau));
+    }
     const Paire& p = retenues[k];
     ajouter(t, "\n", std::to_string(k + 1), ". ", pourcent(p.flux.score), " %  (blocs ",
             pourcent(p.blocs.score), " %)  ", texteLisible(r.classe[p.a].nom), " ~ ",
@@ -49,6 +53,9 @@ void ecrireCsv(const Rapport& r, std::ostream& sortie) {
       "rang,score,score_blocs,verdict,a,b,couverture_a,couverture_b,couverture_blocs_a_b,"
       "couverture_blocs_b_a,detection,tuiles,signalee\n";
   for (std::size_t k = 0; k < r.paires.size(); ++k) {
+    if (k % pairesParMorceau == 0 && r.detailler) {
+      r.detailler(k, std::min(r.paires.size(), k + pairesParMorceau));
+    }
     const Paire& p = r.paires[k];
     std::string preuves;
     for (std::size_t m = 0; m < p.flux.tuiles.size() && m < preuvesMontrees; ++m) {
@@ -97,6 +104,9 @@ void ecrireJson(const Rapport& r, std::ostream& sortie) {
   }
   j += "\"paires\":[";
   for (std::size_t k = 0; k < r.paires.size(); ++k) {
+    if (k % pairesParMorceau == 0 && r.detailler) {
+      r.detailler(k, std::min(r.paires.size(), k + pairesParMorceau));
+    }
     const Paire& p = r.paires[k];
     j += k > 0 ? ",\n" : "\n";
     ajouter(j, "{\"rang\":", std::to_string(k + 1), ",\"a\":");

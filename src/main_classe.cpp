@@ -286,8 +286,7 @@ int executer(int argc, char** argv, std::string& etape) {
       classe, fils, [&](std::size_t faites, std::size_t total) { avancement(faites, total); },
       false);
   plagiat::ranger(paires, classe);
-  const double seuilDeSignalement = plagiat::seuilDeSignalement(paires);
-  for (plagiat::Paire& p : paires) p.signalee = p.flux.score >= seuilDeSignalement;
+  plagiat::signaler(paires);
   signalerBornees(paires, classe, std::cerr);
 
   etape = "l'écriture des résultats";

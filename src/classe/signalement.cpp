@@ -28,4 +28,9 @@ double seuilDeSignalement(std::span<const Paire> paires) {
   return std::min(scoreCertain, std::max(scorePlancher, m + margeSignalee * ecart));
 }
 
+void signaler(std::span<Paire> paires) {
+  const double seuil = seuilDeSignalement(paires);
+  for (Paire& p : paires) p.signalee = p.flux.score >= seuil;
+}
+
 }  // namespace plagiat

@@ -19,4 +19,7 @@ constexpr double margeSignalee = 3;
 // Le seuil de signalement d'une classe, de ses paires.
 double seuilDeSignalement(std::span<const Paire> paires);
 
+// Signale les paires de la classe qui atteignent son seuil.
+void signaler(std::span<Paire> paires);
+
 }  // namespace plagiat

@@ -20,12 +20,15 @@
 #include "lecture.hpp"
 #include "outil.hpp"
 #include "remplacement.hpp"
+#include "suggestion.hpp"
+#include "version.hpp"
 
 namespace {
 
 constexpr std::string_view usage =
     "usage : plagiat-classe [--modele FICHIER]... [--format texte|csv|json] [--html FICHIER]\n"
-    "                       [--seuil S] [--tout] [--taille-max MO] [-j N] CHEMIN...\n";
+    "                       [--seuil S] [--tout] [--taille-max MO] [-j N] CHEMIN...\n"
+    "        plagiat-classe --help | --version\n";
 
 constexpr std::string_view aide =
     "Compare chaque paire de soumissions et les classe de la plus suspecte à la moins suspecte.\n"
@@ -52,6 +55,7 @@ constexpr std::string_view aide =
     "                      écartée (par défaut 8)\n"
     "  -j N                nombre de fils de calcul (par défaut : tous les cœurs)\n"
     "  --help              affiche cette aide\n"
+    "  --version           affiche la version\n"
     "\n"
     "Une soumission qui ne peut être lue entière est écartée, avec sa raison sur l'erreur\n"
     "standard. Le rapport HTML ne remplace l'ancien qu'une fois écrit en entier.\n"
@@ -71,6 +75,7 @@ struct Options {
   unsigned fils = 0;
   std::size_t tailleMax = plagiat::tailleMaxParDefaut;
   bool aide = false;
+  bool version = false;
 };
 
 // Les options, ou un message d'erreur.
@@ -91,6 +96,10 @@ std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
       o.aide = true;
       continue;
     }
+    if (a == "--version") {
+      o.version = true;
+      continue;
+    }
     if (a == "--tout") {
       o.tout = true;
       continue;
@@ -104,7 +113,11 @@ std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
     }
     if (nom != "--modele" && nom != "--format" && nom != "--html" && nom != "--seuil" &&
         nom != "--taille-max" && nom != "-j") {
-      erreur = "option inconnue : " + std::string(a);
+      const std::string proche =
+          plagiat::optionProche(a, {"--modele", "--format", "--html", "--seuil", "--tout",
+                                    "--taille-max", "-j", "--help", "--version"});
+      erreur = "option inconnue : " + std::string(a) +
+               (proche.empty() ? "" : " (vouliez-vous dire " + proche + " ?)");
       return std::nullopt;
     }
     if (!valeur) {
@@ -160,7 +173,7 @@ std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
       o.fils = n;
     }
   }
-  if (!o.aide && o.chemins.empty()) {
+  if (!o.aide && !o.version && o.chemins.empty()) {
     erreur = "aucune soumission donnée";
     return std::nullopt;
   }
@@ -209,6 +222,10 @@ int executer(int argc, char** argv, std::string& etape) {
   }
   if (options->aide) {
     std::cout << usage << "\n" << aide;
+    return 0;
+  }
+  if (options->version) {
+    std::cout << "plagiat-classe " << plagiat::version << "\n";
     return 0;
   }
   // Le rapport ne doit écraser aucune entrée, ni tomber dans un dossier d'entrée où il

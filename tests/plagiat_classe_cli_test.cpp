@@ -191,6 +191,21 @@ TEST_F(ClasseCli, OptionsInvalides) {
   const Resultat aide = lancer({"--help"});
   EXPECT_EQ(aide.statut, 0);
   EXPECT_EQ(aide.sortie.rfind("usage : plagiat-classe", 0), 0u);
+  const Resultat version = lancer({"--version"});
+  EXPECT_EQ(version.statut, 0);
+  EXPECT_EQ(version.sortie, std::string("plagiat-classe ") + PLAGIAT_VERSION + "\n");
+  // Une option inconnue propose la plus proche, si l'une s'en approche.
+  const std::pair<std::string, std::string> proches[] = {
+      {"--formt=csv", "option inconnue : --formt=csv (vouliez-vous dire --format ?)\n"},
+      {"--sueil", "option inconnue : --sueil (vouliez-vous dire --seuil ?)\n"},
+      {"--threshold", "option inconnue : --threshold\n"},
+  };
+  for (const auto& [option, message] : proches) {
+    const Resultat r = lancer({option, classe});
+    EXPECT_EQ(r.statut, 2) << option;
+    EXPECT_EQ(r.erreurs.rfind("plagiat-classe : " + message + "usage : plagiat-classe", 0), 0u)
+        << r.erreurs;
+  }
 }
 
 TEST_F(ClasseCli, RapportHtmlAutonome) {

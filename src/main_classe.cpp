@@ -33,9 +33,15 @@ constexpr std::string_view usage =
 constexpr std::string_view aide =
     "Compare chaque paire de soumissions et les classe de la plus suspecte à la moins suspecte.\n"
     "\n"
-    "Chaque CHEMIN est une soumission : un fichier C, ou un dossier dont les fichiers .c et .h\n"
-    "(sous-dossiers compris) forment une seule soumission. Avec un seul dossier, chacune de ses\n"
-    "entrées est une soumission (un dossier par étudiant, ou un fichier .c par étudiant).\n"
+    "Chaque CHEMIN est une soumission : un fichier C, un dossier dont les fichiers .c et .h\n"
+    "(sous-dossiers compris) forment une seule soumission, ou une archive (.zip, .tar,\n"
+    ".tar.gz, .tgz, .tar.xz, .tar.bz2, .7z), lue en mémoire. Avec un seul dossier ou une seule\n"
+    "archive, chacune de ses entrées est une soumission (un dossier, un fichier .c ou une\n"
+    "archive par étudiant) ; dans l'export d'une plateforme de cours, les dossiers\n"
+    "NOM_ID_assignsubmission_file_ (et _onlinetext_) d'un étudiant font une soumission nommée\n"
+    "NOM, d'identifiant ID en CSV et en JSON. Une archive dans une soumission est ouverte, mais\n"
+    "pas celles qu'elle contient ; ce qui, dans une archive, n'est pas un fichier .c ou .h est\n"
+    "mis de côté et listé.\n"
     "\n"
     "Le score d'une paire est la part moyenne de leurs deux textes que couvrent de longues\n"
     "suites communes, une fois effacés la mise en page, les noms et les tournures équivalentes\n"
@@ -52,7 +58,7 @@ constexpr std::string_view aide =
     "                      (de 0 à 1, par défaut 0.5) ; CSV et JSON les listent toutes\n"
     "  --tout              liste toutes les paires\n"
     "  --taille-max MO     une soumission de plus de MO millions d'octets de source est\n"
-    "                      écartée (par défaut 8)\n"
+    "                      écartée (par défaut 8), décompressés s'ils viennent d'une archive\n"
     "  -j N                nombre de fils de calcul (par défaut : tous les cœurs)\n"
     "  --help              affiche cette aide\n"
     "  --version           affiche la version\n"
@@ -213,6 +219,15 @@ void signalerBornees(const std::vector<plagiat::Paire>& paires,
   }
 }
 
+// Les fichiers d'archive laissés de côté, un par ligne sur `erreurs`.
+void signalerMisDeCote(const std::vector<plagiat::MisDeCote>& liste, std::ostream& erreurs) {
+  for (const plagiat::MisDeCote& m : liste) {
+    erreurs << "plagiat-classe : mis de côté";
+    if (!m.soumission.empty()) erreurs << " dans " << m.soumission;
+    erreurs << " : " << m.fichier << " (" << m.raison << ")\n";
+  }
+}
+
 int executer(int argc, char** argv, std::string& etape) {
   std::string erreur;
   const std::optional<Options> options = lireOptions(argc, argv, erreur);
@@ -246,8 +261,8 @@ int executer(int argc, char** argv, std::string& etape) {
   std::vector<plagiat::Bloc> modele;
   std::vector<plagiat::Soumission> modeles;
   for (const std::string& m : options->modeles) {
-    plagiat::SoumissionLue lue =
-        plagiat::lireFichiers(plagiat::depuisChemin(m, m, std::cerr), options->tailleMax);
+    plagiat::SoumissionLue lue = plagiat::lireFichiers(
+        plagiat::depuisChemin(m, m, std::cerr, options->tailleMax), options->tailleMax);
     if (!lue.ecartee.empty()) {
       std::cerr << "plagiat-classe : modèle illisible : " << m << " (" << lue.ecartee << ")\n"
                 << usage;
@@ -258,19 +273,27 @@ int executer(int argc, char** argv, std::string& etape) {
   for (const plagiat::Soumission& m : modeles)
     modele.insert(modele.end(), m.blocs.begin(), m.blocs.end());
 
+  etape = "la recherche des soumissions";
+  plagiat::SoumissionsDesignees depot =
+      plagiat::soumissionsDesignees(options->chemins, std::cerr, options->tailleMax);
   std::vector<plagiat::Soumission> classe;
   std::vector<plagiat::Ecartee> ecartees;
-  for (const plagiat::SoumissionALire& s :
-       plagiat::soumissionsDesignees(options->chemins, std::cerr)) {
+  std::vector<plagiat::MisDeCote> misDeCote = std::move(depot.misDeCote);
+  signalerMisDeCote(misDeCote, std::cerr);
+  for (plagiat::SoumissionALire& s : depot.soumissions) {
     etape = "la lecture et l'analyse de " + s.nom;
-    plagiat::SoumissionLue lue = plagiat::lireFichiers(s, options->tailleMax);
+    const std::string nom = s.nom;
+    const std::string identifiant = s.identifiant;
+    plagiat::SoumissionLue lue = plagiat::lireFichiers(std::move(s), options->tailleMax);
     if (!lue.ecartee.empty()) {
-      std::cerr << "plagiat-classe : soumission écartée : " << s.nom << " (" << lue.ecartee
-                << ")\n";
-      ecartees.push_back({s.nom, std::move(lue.ecartee)});
+      std::cerr << "plagiat-classe : soumission écartée : " << nom << " (" << lue.ecartee << ")\n";
+      ecartees.push_back({nom, std::move(lue.ecartee), identifiant});
       continue;
     }
-    classe.push_back(plagiat::preparer(s.nom, std::move(lue.fichiers)));
+    signalerMisDeCote(lue.misDeCote, std::cerr);
+    misDeCote.insert(misDeCote.end(), lue.misDeCote.begin(), lue.misDeCote.end());
+    classe.push_back(plagiat::preparer(nom, std::move(lue.fichiers)));
+    classe.back().identifiant = identifiant;
     plagiat::exclureModele(classe.back(), modele);
   }
   if (classe.size() < 2) {
@@ -289,7 +312,8 @@ int executer(int argc, char** argv, std::string& etape) {
   signalerBornees(paires, classe, std::cerr);
 
   etape = "l'écriture des résultats";
-  const plagiat::Rapport rapport{classe, paires, options->seuil, options->tout, ecartees};
+  const plagiat::Rapport rapport{classe,        paires,   options->seuil,
+                                 options->tout, ecartees, misDeCote};
   switch (options->format) {
     case Format::Texte:
       plagiat::ecrireTexte(rapport, std::cout);

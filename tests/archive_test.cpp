@@ -55,6 +55,24 @@ TEST(Archive, EstArchive) {
   }
 }
 
+TEST(Archive, CheminRelatif) {
+  const std::pair<const char*, std::optional<std::string>> cas[] = {
+      {"tp.c", "tp.c"},
+      {"./rendu/tp.c", "rendu/tp.c"},
+      {"rendu//src/./a.c", "rendu/src/a.c"},
+      {"rendu/", "rendu"},
+      {"./", ""},
+      {"", ""},
+      {"/etc/passwd", {}},
+      {"../tp.c", {}},
+      {"rendu/../../tp.c", {}},
+      {"rendu/../tp.c", {}},
+      {"..", {}},
+      {"a..b/c.c", "a..b/c.c"},
+  };
+  for (const auto& [nom, attendu] : cas) EXPECT_EQ(cheminRelatif(nom), attendu) << nom;
+}
+
 // Chaque format se lit pareil, en mémoire comme depuis un fichier : dossiers, fichiers aux noms
 // accentués, liens, et noms qui sortiraient de l'archive à l'extraction, tels qu'écrits.
 TEST_F(Archives, ChaqueFormat) {

@@ -101,6 +101,21 @@ bool estArchive(std::string_view nom) {
   });
 }
 
+std::optional<std::string> cheminRelatif(std::string_view nom) {
+  if (nom.starts_with('/')) return std::nullopt;
+  std::string propre;
+  while (!nom.empty()) {
+    const std::size_t barre = nom.find('/');
+    const std::string_view morceau = nom.substr(0, barre);
+    nom = barre == std::string_view::npos ? std::string_view() : nom.substr(barre + 1);
+    if (morceau == "..") return std::nullopt;
+    if (morceau.empty() || morceau == ".") continue;
+    if (!propre.empty()) propre += '/';
+    propre += morceau;
+  }
+  return propre;
+}
+
 Archive::Archive(::archive* a) : a_(a) {
   if (a_ == nullptr) {
     erreur_ = raison(ENOMEM);

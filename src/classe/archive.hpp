@@ -17,6 +17,10 @@ namespace plagiat {
 // .tbz2, .7z, en majuscules ou en minuscules.
 bool estArchive(std::string_view nom);
 
+// Le chemin d'une entrée sans "./", sans "/" doublé ni final (un dossier "a/" devient "a") ;
+// rien s'il est absolu ou remonte par "..", qu'une extraction mettrait hors de son dossier.
+std::optional<std::string> cheminRelatif(std::string_view nom);
+
 enum class GenreDEntree { Fichier, Dossier, Lien, Autre };
 
 // Une entrée : son chemin dans l'archive, ce qu'elle est (un lien symbolique ou physique est

@@ -21,6 +21,8 @@ struct Rapport {
   double seuil = 0.5;                      // de 0 à 1 ; les sorties texte et HTML s'y arrêtent
   bool tout = false;                       // toutes les paires, quel que soit leur score
   std::span<const Ecartee> ecartees = {};  // les soumissions écartées à la lecture
+  // Les fichiers d'archive qui n'ont pas été lus.
+  std::span<const MisDeCote> misDeCote = {};
 };
 
 // Les paires montrées par les sorties texte et HTML : celles qui atteignent le seuil.
@@ -48,6 +50,9 @@ std::string pourcent(double score);
 // 93.4 : le même en nombre JSON.
 std::string pourcentJson(double score);
 
+// Vrai si une soumission de la classe a un identifiant de plateforme : CSV et JSON le donnent.
+bool avecIdentifiants(const Rapport& r);
+
 // Les tuiles d'une paire que montrent les preuves des sorties texte, CSV et JSON.
 constexpr std::size_t preuvesMontrees = 3;
 
@@ -72,7 +77,8 @@ EtenduesDeTuile etendues(const Rapport& r, const Paire& p, const Tuile& t);
 std::string preuve(const Rapport& r, const Paire& p, const Tuile& t);
 
 // "12 soumissions, 66 paires ; 3 atteignent 50.0 %." et, s'il y en a, "2 soumissions
-// écartées : zoe, yann." (des octets tels quels : chaque sortie les échappe à sa façon).
+// écartées : zoe, yann." puis "4 fichiers d'archive mis de côté." (des octets tels quels :
+// chaque sortie les échappe à sa façon).
 std::string resume(const Rapport& r);
 
 }  // namespace plagiat

@@ -48,6 +48,7 @@ struct Soumission {
   std::vector<std::uint32_t> flux;
   std::vector<Origine> origines;
   IndexDesGraines graines;
+  std::string identifiant = {};  // celui de la plateforme qui l'a exportée, s'il y en a une
 };
 
 // La soumission de ces fichiers (nom, texte), dans l'ordre donné. Les blocs, comme dans

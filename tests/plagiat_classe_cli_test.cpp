@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "execution.hpp"
+#include "manuel.hpp"
 #include "sorties.hpp"
 
 namespace {
@@ -489,4 +490,25 @@ TEST_F(ClasseHostile, OptionsAuxValeursLimites) {
                            " (fichier ou dossier absent)"),
             std::string::npos)
       << e.erreurs;
+}
+
+TEST_F(ClasseCli, ManuelEtCompletion) {
+  const Resultat aide = lancer({"--help"});
+  ASSERT_EQ(aide.statut, 0);
+  essai::verifierManuelEtCompletion("plagiat-classe", aide.sortie, "_plagiat_classe");
+  const std::string script = std::string(PLAGIAT_RACINE) + "/completion/plagiat-classe";
+  const struct {
+    std::vector<std::string> mots;
+    std::vector<std::string> propositions;
+  } cas[] = {
+      {{"plagiat-classe", "--for"}, {"--format"}},
+      {{"plagiat-classe", "--format", ""}, {"texte", "csv", "json"}},
+      {{"plagiat-classe", "--format", "c"}, {"csv"}},
+      {{"plagiat-classe", "--format=j"}, {"--format=json"}},
+      {{"plagiat-classe", "--t"}, {"--tout", "--taille-max"}},
+      {{"plagiat-classe", "--seuil", ""}, {}},
+  };
+  for (const auto& c : cas) {
+    EXPECT_EQ(essai::completer(script, "_plagiat_classe", c.mots), c.propositions) << c.mots.back();
+  }
 }

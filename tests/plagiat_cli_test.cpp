@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "execution.hpp"
+#include "manuel.hpp"
 
 namespace {
 
@@ -282,4 +283,16 @@ TEST_F(Cli, MemoireInsuffisante) {
   EXPECT_EQ(r.statut, 1);
   EXPECT_EQ(r.sortie, "");
   EXPECT_EQ(r.erreurs, "plagiat : mémoire insuffisante\n");
+}
+
+TEST_F(Cli, ManuelEtCompletion) {
+  const Resultat aide = lancer({"--help"});
+  ASSERT_EQ(aide.statut, 0);
+  essai::verifierManuelEtCompletion("plagiat", aide.sortie, "_plagiat");
+  // Seules les options se complètent, et seulement en premier argument.
+  const std::string script = std::string(PLAGIAT_RACINE) + "/completion/plagiat";
+  EXPECT_EQ(essai::completer(script, "_plagiat", {"plagiat", "--v"}),
+            std::vector<std::string>{"--version"});
+  EXPECT_EQ(essai::completer(script, "_plagiat", {"plagiat", "a.c", "--"}),
+            std::vector<std::string>{});
 }

@@ -1,5 +1,5 @@
-// Cible libFuzzer : toute la chaîne sur deux textes tirés des octets du fuzzer, et les
-// propriétés qui doivent tenir pour toute entrée.
+// Cible libFuzzer : toute la chaîne sur deux textes tirés des octets du fuzzer, la lecture de
+// ces octets comme une archive, et les propriétés qui doivent tenir pour toute entrée.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "classe/echappement.hpp"
 #include "classe/lexique.hpp"
 #include "classe/pavage.hpp"
+#include "classe/recueil.hpp"
 #include "detection.hpp"
 
 using namespace plagiat;
@@ -138,6 +139,24 @@ void verifierEchappements(std::string_view nom) {
   exiger(valide(json) && json.find('<') == std::string::npos);
 }
 
+// Des octets quelconques pris pour l'archive d'un étudiant : ses sources tiennent dans la
+// limite, aucune n'a de nom vide, absolu ou qui remonte, et une soumission écartée n'en garde
+// aucune.
+void verifierArchive(std::string_view octets) {
+  constexpr std::size_t limite = 1 << 16;
+  Recueil r("fuzz", limite);
+  Archive a = Archive::enMemoire(octets);
+  r.archive(a, "", 1, "fuzz.zip");
+  const SoumissionLue l = std::move(r).terminer();
+  exiger(l.ecartee.empty() != l.fichiers.empty());
+  std::size_t total = 0;
+  for (const auto& [nom, texte] : l.fichiers) {
+    exiger(!nom.empty() && !texte.empty() && cheminRelatif(nom) == nom);
+    total += texte.size();
+  }
+  exiger(total <= limite);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
@@ -152,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   verifierPavage(a, b);
   verifierPavage(a, a);
   verifierEchappements(reste.substr(0, std::min<std::size_t>(coupure, 256)));
+  verifierArchive(reste);
 
   pourChaqueLigne(t1, [&](LigneDeBloc a) {
     pourChaqueLigne(t2, [&](LigneDeBloc b) {

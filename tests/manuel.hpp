@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,13 +21,19 @@ inline std::pair<std::string, int> sortieDe(const std::string& commande) {
   return {texte, statut};
 }
 
-// Les options qu'un texte d'aide nomme : les mots qui commencent par "-" après un blanc ou "[".
+// Les options qu'un texte d'aide nomme : les mots qui commencent par "-" après un blanc ou "[",
+// faits de lettres minuscules et de tirets.
 inline std::set<std::string> optionsNommees(const std::string& aide) {
   std::set<std::string> options;
-  const std::regex option(R"((^|[\s\[])(--?[a-z][a-z-]*))");
-  for (auto it = std::sregex_iterator(aide.begin(), aide.end(), option);
-       it != std::sregex_iterator(); ++it) {
-    options.insert((*it)[2]);
+  const auto lettre = [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; };
+  for (std::size_t k = 0; k < aide.size(); ++k) {
+    const bool debut = k == 0 || aide[k - 1] == ' ' || aide[k - 1] == '\n' || aide[k - 1] == '[';
+    if (!debut || aide[k] != '-') continue;
+    std::size_t fin = k + 1;
+    if (fin < aide.size() && aide[fin] == '-') ++fin;
+    if (fin >= aide.size() || aide[fin] < 'a' || aide[fin] > 'z') continue;
+    while (fin < aide.size() && lettre(aide[fin])) ++fin;
+    options.insert(aide.substr(k, fin - k));
   }
   return options;
 }

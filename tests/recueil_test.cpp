@@ -104,8 +104,13 @@ TEST(Recueil, CeQuiEcarteLaSoumission) {
     std::vector<Membre> membres;
     std::size_t tailleMax;
     std::string raison;
+    const char* motDePasse = nullptr;
   } cas[] = {
-      {"source chiffrée", {{"a.c", c}, {"tp.c", c}}, tailleMaxParDefaut, ""},
+      {"source chiffrée",
+       {{"a.c", c}, {"tp.c", c}},
+       tailleMaxParDefaut,
+       "a.c : contenu chiffré (protégé par un mot de passe)",
+       "secret"},
       {"bombe",
        {{"a.c", c}, {"bombe.c", "", Membre::Fichier, 50'000'000}},
        tailleMaxParDefaut,
@@ -137,13 +142,9 @@ TEST(Recueil, CeQuiEcarteLaSoumission) {
       {"que des vides", {{"a.c", ""}, {"notes.txt", "x"}}, tailleMaxParDefaut, "vide"},
   };
   for (const auto& x : cas) {
-    const std::string octets = x.cas == std::string("source chiffrée")
-                                   ? essai::archive("zip", x.membres, "secret")
-                                   : essai::archive("zip", x.membres);
-    const SoumissionLue l = lireArchive(octets, x.tailleMax);
-    const std::string attendue =
-        x.raison.empty() ? "a.c : contenu chiffré (protégé par un mot de passe)" : x.raison;
-    EXPECT_EQ(l.ecartee, attendue) << x.cas;
+    const SoumissionLue l =
+        lireArchive(essai::archive("zip", x.membres, x.motDePasse), x.tailleMax);
+    EXPECT_EQ(l.ecartee, x.raison) << x.cas;
     EXPECT_TRUE(l.fichiers.empty()) << x.cas;
   }
   // L'archive même de la soumission, illisible.

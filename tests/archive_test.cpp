@@ -130,7 +130,8 @@ TEST_F(Archives, Illisibles) {
   } cas[] = {
       {"pas une archive", Archive::enMemoire("int main(void) { return 0; }\n"),
        "format d'archive non reconnu"},
-      {"vide", Archive::enMemoire(""), "format d'archive non reconnu"},
+      {"vide", Archive::enMemoire(""), "archive vide"},
+      {"fichier vide", Archive::duFichier(fichier("vide.zip", "")), "archive vide"},
       {"absente", Archive::duFichier(chemin("absente.zip")), "fichier ou dossier absent"},
   };
   for (const auto& c : cas) {

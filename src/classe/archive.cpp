@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <locale.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -137,6 +138,10 @@ Archive Archive::duFichier(const std::string& chemin) {
   Archive x(nouvelleLecture());
   if (x.a_ != nullptr && archive_read_open_filename(x.a_, chemin.c_str(), 1 << 16) != ARCHIVE_OK) {
     x.echec(true);
+    struct stat etat {};
+    if (stat(chemin.c_str(), &etat) == 0 && S_ISREG(etat.st_mode) && etat.st_size == 0) {
+      x.erreur_ = "archive vide";
+    }
   }
   return x;
 }
@@ -147,6 +152,7 @@ Archive Archive::enMemoire(std::string_view octets) {
   if (x.a_ != nullptr &&
       archive_read_open_memory(x.a_, octets.data(), octets.size()) != ARCHIVE_OK) {
     x.echec(true);
+    if (octets.empty()) x.erreur_ = "archive vide";
   }
   return x;
 }

@@ -1,5 +1,5 @@
-// Cible libFuzzer : toute la chaîne sur deux textes tirés des octets du fuzzer, et les
-// propriétés qui doivent tenir pour toute entrée.
+// Cible libFuzzer : toute la chaîne sur deux textes tirés des octets du fuzzer, la lecture de
+// ces octets comme une archive, et les propriétés qui doivent tenir pour toute entrée.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "classe/echappement.hpp"
 #include "classe/lexique.hpp"
 #include "classe/pavage.hpp"
+#include "classe/recueil.hpp"
 #include "classe/score_flux.hpp"
 #include "classe/soumission.hpp"
 #include "detection.hpp"
@@ -166,6 +167,24 @@ void verifierModele(std::string_view a, std::string_view b) {
   }
 }
 
+// Des octets quelconques pris pour l'archive d'un étudiant : ses sources tiennent dans la
+// limite, aucune n'a de nom vide, absolu ou qui remonte, et une soumission écartée n'en garde
+// aucune.
+void verifierArchive(std::string_view octets) {
+  constexpr std::size_t limite = 1 << 16;
+  Recueil r("fuzz", limite);
+  Archive a = Archive::enMemoire(octets);
+  r.archive(a, "", 1, "fuzz.zip");
+  const SoumissionLue l = std::move(r).terminer();
+  exiger(l.ecartee.empty() != l.fichiers.empty());
+  std::size_t total = 0;
+  for (const auto& [nom, texte] : l.fichiers) {
+    exiger(!nom.empty() && !texte.empty() && cheminRelatif(nom) == nom);
+    total += texte.size();
+  }
+  exiger(total <= limite);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
@@ -181,6 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   verifierPavage(a, a);
   verifierEchappements(reste.substr(0, std::min<std::size_t>(coupure, 256)));
   verifierModele(reste.substr(0, coupure), reste.substr(coupure));
+  verifierArchive(reste);
 
   pourChaqueLigne(t1, [&](LigneDeBloc a) {
     pourChaqueLigne(t2, [&](LigneDeBloc b) {

@@ -22,19 +22,28 @@
 #include "lecture.hpp"
 #include "outil.hpp"
 #include "remplacement.hpp"
+#include "suggestion.hpp"
+#include "version.hpp"
 
 namespace {
 
 constexpr std::string_view usage =
     "usage : plagiat-classe [--modele FICHIER]... [--format texte|csv|json] [--html FICHIER]\n"
-    "                       [--seuil S] [--tout] [--rarete P] [--taille-max MO] [-j N] CHEMIN...\n";
+    "                       [--seuil S] [--tout] [--rarete P] [--taille-max MO] [-j N] CHEMIN...\n"
+    "        plagiat-classe --help | --version\n";
 
 constexpr std::string_view aide =
     "Compare chaque paire de soumissions et les classe de la plus suspecte à la moins suspecte.\n"
     "\n"
-    "Chaque CHEMIN est une soumission : un fichier C, ou un dossier dont les fichiers .c et .h\n"
-    "(sous-dossiers compris) forment une seule soumission. Avec un seul dossier, chacune de ses\n"
-    "entrées est une soumission (un dossier par étudiant, ou un fichier .c par étudiant).\n"
+    "Chaque CHEMIN est une soumission : un fichier C, un dossier dont les fichiers .c et .h\n"
+    "(sous-dossiers compris) forment une seule soumission, ou une archive (.zip, .tar,\n"
+    ".tar.gz, .tgz, .tar.xz, .tar.bz2, .7z), lue en mémoire. Avec un seul dossier ou une seule\n"
+    "archive, chacune de ses entrées est une soumission (un dossier, un fichier .c ou une\n"
+    "archive par étudiant) ; dans l'export d'une plateforme de cours, les dossiers\n"
+    "NOM_ID_assignsubmission_file_ (et _onlinetext_) d'un étudiant font une soumission nommée\n"
+    "NOM, d'identifiant ID en CSV et en JSON. Une archive dans une soumission est ouverte, mais\n"
+    "pas celles qu'elle contient ; ce qui, dans une archive, n'est pas un fichier .c ou .h est\n"
+    "mis de côté et listé.\n"
     "\n"
     "Le score d'une paire est la part de leurs deux textes que couvrent de longues suites\n"
     "communes, une fois effacés la mise en page, les noms et les tournures équivalentes (for et\n"
@@ -55,9 +64,10 @@ constexpr std::string_view aide =
     "  --rarete P          puissance du poids de rareté dans la classe (par défaut 2 ; 0 :\n"
     "                      tous les symboles pèsent autant)\n"
     "  --taille-max MO     une soumission de plus de MO millions d'octets de source est\n"
-    "                      écartée (par défaut 8)\n"
+    "                      écartée (par défaut 8), décompressés s'ils viennent d'une archive\n"
     "  -j N                nombre de fils de calcul (par défaut : tous les cœurs)\n"
     "  --help              affiche cette aide\n"
+    "  --version           affiche la version\n"
     "\n"
     "Une soumission qui ne peut être lue entière est écartée, avec sa raison sur l'erreur\n"
     "standard. Le rapport HTML ne remplace l'ancien qu'une fois écrit en entier.\n"
@@ -78,6 +88,7 @@ struct Options {
   std::size_t tailleMax = plagiat::tailleMaxParDefaut;
   double rarete = plagiat::puissanceDeRarete;
   bool aide = false;
+  bool version = false;
 };
 
 // Les options, ou un message d'erreur.
@@ -98,6 +109,10 @@ std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
       o.aide = true;
       continue;
     }
+    if (a == "--version") {
+      o.version = true;
+      continue;
+    }
     if (a == "--tout") {
       o.tout = true;
       continue;
@@ -111,7 +126,11 @@ std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
     }
     if (nom != "--modele" && nom != "--format" && nom != "--html" && nom != "--seuil" &&
         nom != "--taille-max" && nom != "--rarete" && nom != "-j") {
-      erreur = "option inconnue : " + std::string(a);
+      const std::string proche =
+          plagiat::optionProche(a, {"--modele", "--format", "--html", "--seuil", "--tout",
+                                    "--taille-max", "--rarete", "-j", "--help", "--version"});
+      erreur = "option inconnue : " + std::string(a) +
+               (proche.empty() ? "" : " (vouliez-vous dire " + proche + " ?)");
       return std::nullopt;
     }
     if (!valeur) {
@@ -175,7 +194,7 @@ std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
       o.fils = n;
     }
   }
-  if (!o.aide && o.chemins.empty()) {
+  if (!o.aide && !o.version && o.chemins.empty()) {
     erreur = "aucune soumission donnée";
     return std::nullopt;
   }
@@ -215,6 +234,15 @@ void signalerBornees(const std::vector<plagiat::Paire>& paires,
   }
 }
 
+// Les fichiers d'archive laissés de côté, un par ligne sur `erreurs`.
+void signalerMisDeCote(const std::vector<plagiat::MisDeCote>& liste, std::ostream& erreurs) {
+  for (const plagiat::MisDeCote& m : liste) {
+    erreurs << "plagiat-classe : mis de côté";
+    if (!m.soumission.empty()) erreurs << " dans " << m.soumission;
+    erreurs << " : " << m.fichier << " (" << m.raison << ")\n";
+  }
+}
+
 int executer(int argc, char** argv, std::string& etape) {
   std::string erreur;
   const std::optional<Options> options = lireOptions(argc, argv, erreur);
@@ -224,6 +252,10 @@ int executer(int argc, char** argv, std::string& etape) {
   }
   if (options->aide) {
     std::cout << usage << "\n" << aide;
+    return 0;
+  }
+  if (options->version) {
+    std::cout << "plagiat-classe " << plagiat::version << "\n";
     return 0;
   }
   // Le rapport ne doit écraser aucune entrée, ni tomber dans un dossier d'entrée où il
@@ -243,8 +275,8 @@ int executer(int argc, char** argv, std::string& etape) {
   etape = "la lecture du modèle";
   std::vector<plagiat::Soumission> fichiersDuModele;
   for (const std::string& m : options->modeles) {
-    plagiat::SoumissionLue lue =
-        plagiat::lireFichiers(plagiat::depuisChemin(m, m, std::cerr), options->tailleMax);
+    plagiat::SoumissionLue lue = plagiat::lireFichiers(
+        plagiat::depuisChemin(m, m, std::cerr, options->tailleMax), options->tailleMax);
     if (!lue.ecartee.empty()) {
       std::cerr << "plagiat-classe : modèle illisible : " << m << " (" << lue.ecartee << ")\n"
                 << usage;
@@ -254,19 +286,27 @@ int executer(int argc, char** argv, std::string& etape) {
   }
   const plagiat::Modele modele = plagiat::preparerModele(fichiersDuModele);
 
+  etape = "la recherche des soumissions";
+  plagiat::SoumissionsDesignees depot =
+      plagiat::soumissionsDesignees(options->chemins, std::cerr, options->tailleMax);
   std::vector<plagiat::Soumission> classe;
   std::vector<plagiat::Ecartee> ecartees;
-  for (const plagiat::SoumissionALire& s :
-       plagiat::soumissionsDesignees(options->chemins, std::cerr)) {
+  std::vector<plagiat::MisDeCote> misDeCote = std::move(depot.misDeCote);
+  signalerMisDeCote(misDeCote, std::cerr);
+  for (plagiat::SoumissionALire& s : depot.soumissions) {
     etape = "la lecture et l'analyse de " + s.nom;
-    plagiat::SoumissionLue lue = plagiat::lireFichiers(s, options->tailleMax);
+    const std::string nom = s.nom;
+    const std::string identifiant = s.identifiant;
+    plagiat::SoumissionLue lue = plagiat::lireFichiers(std::move(s), options->tailleMax);
     if (!lue.ecartee.empty()) {
-      std::cerr << "plagiat-classe : soumission écartée : " << s.nom << " (" << lue.ecartee
-                << ")\n";
-      ecartees.push_back({s.nom, std::move(lue.ecartee)});
+      std::cerr << "plagiat-classe : soumission écartée : " << nom << " (" << lue.ecartee << ")\n";
+      ecartees.push_back({nom, std::move(lue.ecartee), identifiant});
       continue;
     }
-    classe.push_back(plagiat::preparer(s.nom, std::move(lue.fichiers)));
+    signalerMisDeCote(lue.misDeCote, std::cerr);
+    misDeCote.insert(misDeCote.end(), lue.misDeCote.begin(), lue.misDeCote.end());
+    classe.push_back(plagiat::preparer(nom, std::move(lue.fichiers)));
+    classe.back().identifiant = identifiant;
     plagiat::exclureModele(classe.back(), modele);
   }
   if (classe.size() < 2) {
@@ -301,8 +341,13 @@ int executer(int argc, char** argv, std::string& etape) {
     plagiat::detailler(classe, std::span(paires).subspan(debut, fin - debut), fils);
     detaillees = {debut, fin};
   };
-  const plagiat::Rapport rapport{classe,        paires,   options->seuil,
-                                 options->tout, ecartees, !options->modeles.empty(),
+  const plagiat::Rapport rapport{classe,
+                                 paires,
+                                 options->seuil,
+                                 options->tout,
+                                 ecartees,
+                                 misDeCote,
+                                 !options->modeles.empty(),
                                  detailler};
   switch (options->format) {
     case Format::Texte:

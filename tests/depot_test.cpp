@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "archives.hpp"
 #include "execution.hpp"
 
 using namespace plagiat;
+using essai::Membre;
 
 namespace {
 
@@ -37,6 +39,27 @@ std::vector<std::string> fichiers(const SoumissionALire& s) {
   return f;
 }
 
+std::vector<std::string> identifiants(const std::vector<SoumissionALire>& liste) {
+  std::vector<std::string> n;
+  for (const SoumissionALire& s : liste) n.push_back(s.identifiant);
+  return n;
+}
+
+// Les fichiers lus d'une soumission venue d'une archive, ou pourquoi elle est écartée.
+std::vector<std::string> lus(const SoumissionALire& s) {
+  if (!s.lue) return {"pas encore lue"};
+  if (!s.lue->ecartee.empty()) return {"écartée : " + s.lue->ecartee};
+  std::vector<std::string> f;
+  for (const auto& [nom, texte] : s.lue->fichiers) f.push_back(nom);
+  return f;
+}
+
+std::vector<std::string> misDeCote(const std::vector<MisDeCote>& liste) {
+  std::vector<std::string> m;
+  for (const MisDeCote& x : liste) m.push_back(x.soumission + "|" + x.fichier + "|" + x.raison);
+  return m;
+}
+
 }  // namespace
 
 TEST_F(Depot, UnSeulDossierUneSoumissionParEntree) {
@@ -53,7 +76,8 @@ TEST_F(Depot, UnSeulDossierUneSoumissionParEntree) {
   fichier("classe/notes.txt", "");
   fichier("classe/.cache.c", "");
   fichier("classe/.git/config.c", "");
-  const std::vector<SoumissionALire> l = soumissionsDesignees({chemin("classe")}, erreurs);
+  const std::vector<SoumissionALire> l =
+      soumissionsDesignees({chemin("classe")}, erreurs).soumissions;
   EXPECT_EQ(noms(l), (std::vector<std::string>{"alice.c", "bob", "zoe"}));
   ASSERT_EQ(l.size(), 3u);
   EXPECT_EQ(fichiers(l[0]), std::vector<std::string>{"alice.c"});
@@ -69,14 +93,15 @@ TEST_F(Depot, PlusieursChemins) {
   fichier("zoe/src/a.c", "");
   fichier("alice.c", "");
   const std::vector<SoumissionALire> l =
-      soumissionsDesignees({chemin("zoe") + "/", chemin("alice.c"), chemin("absent.c")}, erreurs);
+      soumissionsDesignees({chemin("zoe") + "/", chemin("alice.c"), chemin("absent.c")}, erreurs)
+          .soumissions;
   EXPECT_EQ(noms(l),
             (std::vector<std::string>{chemin("absent.c"), chemin("alice.c"), chemin("zoe")}));
   ASSERT_EQ(l.size(), 3u);
   EXPECT_EQ(fichiers(l[0]), std::vector<std::string>{"absent.c"});
   EXPECT_EQ(fichiers(l[2]), std::vector<std::string>{"src/a.c"});
   // Un seul chemin qui n'est pas un dossier : une soumission.
-  EXPECT_EQ(noms(soumissionsDesignees({chemin("alice.c")}, erreurs)),
+  EXPECT_EQ(noms(soumissionsDesignees({chemin("alice.c")}, erreurs).soumissions),
             std::vector<std::string>{chemin("alice.c")});
 }
 
@@ -134,7 +159,8 @@ TEST_F(Depot, SourcesQuiNeSontPasDesFichiersOrdinaires) {
   ASSERT_EQ(mkfifo(chemin("classe/tube.c").c_str(), 0600), 0);
   ASSERT_EQ(mkfifo(chemin("classe/zoe/tube.c").c_str(), 0600), 0);
   ASSERT_EQ(symlink("tube.c", chemin("classe/lien.c").c_str()), 0);
-  const std::vector<SoumissionALire> l = soumissionsDesignees({chemin("classe")}, erreurs);
+  const std::vector<SoumissionALire> l =
+      soumissionsDesignees({chemin("classe")}, erreurs).soumissions;
   EXPECT_EQ(noms(l), std::vector<std::string>{"zoe"});
   ASSERT_EQ(l.size(), 1u);
   EXPECT_EQ(fichiers(l[0]), std::vector<std::string>{"a.c"});
@@ -144,7 +170,7 @@ TEST_F(Depot, SourcesQuiNeSontPasDesFichiersOrdinaires) {
         << nom;
   }
   // Nommé sur la ligne de commande, un tube se lit.
-  EXPECT_EQ(fichiers(soumissionsDesignees({chemin("classe/tube.c")}, erreurs)[0]),
+  EXPECT_EQ(fichiers(soumissionsDesignees({chemin("classe/tube.c")}, erreurs).soumissions[0]),
             std::vector<std::string>{"tube.c"});
 }
 
@@ -198,4 +224,130 @@ TEST_F(Depot, EntreeTouchee) {
   // Un fichier donné seul est une entrée, un lien vers lui aussi.
   ASSERT_EQ(symlink(chemin("modele.c").c_str(), chemin("lien.c").c_str()), 0);
   EXPECT_EQ(entreeTouchee(chemin("lien.c"), entrees), chemin("modele.c"));
+}
+
+// L'export d'un devoir par une plateforme : un dossier par étudiant et par type de rendu, nommé
+// NOM_ID_assignsubmission_TYPE_, ou un fichier NOM_ID_assignsubmission_TYPE_FICHIER.
+TEST_F(Depot, ArchiveDUnExportDePlateforme) {
+  const std::string rendu = essai::archive("zip", {{"main.c", "int main;\n"}});
+  const std::string bob = essai::archive("tar.gz", {{"bob/tp.c", "int bob;\n"}});
+  const std::string c = "int f(void) { return 1; }\n";
+  const std::string zip = fichier(
+      "export.zip",
+      essai::archive("zip", {
+                                {"Dupont Marie_101_assignsubmission_file_/tp.c", c},
+                                {"Dupont Marie_101_assignsubmission_onlinetext_/onlinetext.html",
+                                 "<p>voir tp.c</p>"},
+                                {"Élodie Lefèvre_102_assignsubmission_file_/rendu.zip", rendu},
+                                {"Martin Paul_103_assignsubmission_file_/", "", Membre::Dossier},
+                                {"Martin Paul_104_assignsubmission_file_/a.c", c},
+                                {"Zoé_105_assignsubmission_file_tp.c", c},
+                                {"alice/tp.c", c},
+                                {"bob.tar.gz", bob},
+                                {"notes.txt", "à lire"},
+                                {"../evil.c", c},
+                                {".DS_Store", "x"},
+                                {"__MACOSX/._tp.c", "x"},
+                                {"__MACOSX/._a.c", "x"},
+                            }));
+  const SoumissionsDesignees d = soumissionsDesignees({zip}, erreurs);
+  EXPECT_EQ(erreurs.str(), "");
+  // Dans l'ordre des octets de leurs noms ; deux homonymes se distinguent par leur identifiant.
+  EXPECT_EQ(noms(d.soumissions),
+            (std::vector<std::string>{"Dupont Marie", "Martin Paul (103)", "Martin Paul (104)",
+                                      "Zoé", "alice", "bob.tar.gz", "Élodie Lefèvre"}));
+  EXPECT_EQ(identifiants(d.soumissions),
+            (std::vector<std::string>{"101", "103", "104", "105", "", "", "102"}));
+  ASSERT_EQ(d.soumissions.size(), 7u);
+  EXPECT_EQ(lus(d.soumissions[0]), std::vector<std::string>{"tp.c"});
+  EXPECT_EQ(misDeCote(d.soumissions[0].lue->misDeCote),
+            std::vector<std::string>{"Dupont Marie|onlinetext.html|pas une source C (.c ou .h)"});
+  EXPECT_EQ(lus(d.soumissions[1]), std::vector<std::string>{"écartée : aucun fichier .c ni .h"});
+  EXPECT_EQ(lus(d.soumissions[2]), std::vector<std::string>{"a.c"});
+  EXPECT_EQ(lus(d.soumissions[3]), std::vector<std::string>{"tp.c"});
+  EXPECT_EQ(lus(d.soumissions[4]), std::vector<std::string>{"tp.c"});
+  // L'archive d'un étudiant est sa soumission ; celle qu'il met dans son dossier s'ouvre aussi.
+  EXPECT_EQ(lus(d.soumissions[5]), std::vector<std::string>{"bob/tp.c"});
+  EXPECT_EQ(lus(d.soumissions[6]), std::vector<std::string>{"rendu.zip/main.c"});
+  EXPECT_EQ(misDeCote(d.misDeCote),
+            (std::vector<std::string>{
+                "|notes.txt|ni dossier, ni source C, ni archive : pas une soumission",
+                "|../evil.c|chemin absolu ou qui remonte par .., ignoré",
+                "|.DS_Store|caché",
+                "|__MACOSX|métadonnées de macOS, ignorées",
+            }));
+}
+
+// Une classe archivée dans son dossier se lit sous lui ; le dossier d'un seul étudiant d'un
+// export n'en est pas un.
+TEST_F(Depot, ArchiveRangeeDansUnDossier) {
+  const std::string c = "int f(void) { return 1; }\n";
+  const std::string tp3 =
+      fichier("tp3.tar.xz", essai::archive("tar.xz", {{"TP3/", "", Membre::Dossier},
+                                                      {"TP3/groupe A/alice/tp.c", c},
+                                                      {"TP3/groupe A/bob.c", c},
+                                                      {"TP3/groupe A/._bob.c", c}}));
+  const SoumissionsDesignees d = soumissionsDesignees({tp3}, erreurs);
+  EXPECT_EQ(noms(d.soumissions), (std::vector<std::string>{"alice", "bob.c"}));
+  EXPECT_EQ(misDeCote(d.misDeCote), std::vector<std::string>{"|TP3/groupe A/._bob.c|caché"});
+  const std::string seul =
+      fichier("seul.zip", essai::archive("zip", {{"Zoé_7_assignsubmission_file_/a.c", c},
+                                                 {"Zoé_7_assignsubmission_file_/b.c", c}}));
+  const SoumissionsDesignees s = soumissionsDesignees({seul}, erreurs);
+  EXPECT_EQ(noms(s.soumissions), std::vector<std::string>{"Zoé"});
+  EXPECT_EQ(erreurs.str(), "");
+}
+
+// L'export dépaqueté dans un dossier se lit de même ; une archive y est une soumission.
+TEST_F(Depot, DossierDUnExportDePlateforme) {
+  dossiers({"classe", "classe/Dupont Marie_101_assignsubmission_file_",
+            "classe/Dupont Marie_101_assignsubmission_onlinetext_", "classe/alice"});
+  fichier("classe/Dupont Marie_101_assignsubmission_file_/tp.c", "int tp;");
+  fichier("classe/Dupont Marie_101_assignsubmission_onlinetext_/onlinetext.html", "<p>");
+  fichier("classe/Dupont Marie_101_assignsubmission_file_/rendu.zip",
+          essai::archive("zip", {{"src/main.c", "int main;"}}));
+  fichier("classe/Zoé_105_assignsubmission_file_tp.c", "int zoe;");
+  fichier("classe/alice/tp.c", "int alice;");
+  fichier("classe/carole.7z", essai::archive("7z", {{"tp.c", "int carole;"}, {"a.txt", "x"}}));
+  const SoumissionsDesignees d = soumissionsDesignees({chemin("classe")}, erreurs);
+  EXPECT_EQ(noms(d.soumissions),
+            (std::vector<std::string>{"Dupont Marie", "Zoé", "alice", "carole.7z"}));
+  EXPECT_EQ(identifiants(d.soumissions), (std::vector<std::string>{"101", "105", "", ""}));
+  ASSERT_EQ(d.soumissions.size(), 4u);
+  EXPECT_EQ(fichiers(d.soumissions[0]), (std::vector<std::string>{"rendu.zip", "tp.c"}));
+  const SoumissionLue dupont = lireFichiers(d.soumissions[0]);
+  EXPECT_EQ(dupont.ecartee, "");
+  ASSERT_EQ(dupont.fichiers.size(), 2u);
+  EXPECT_EQ(dupont.fichiers[0].first, "rendu.zip/src/main.c");
+  EXPECT_EQ(dupont.fichiers[1].first, "tp.c");
+  EXPECT_EQ(fichiers(d.soumissions[1]), std::vector<std::string>{"tp.c"});
+  EXPECT_EQ(lus(d.soumissions[3]), std::vector<std::string>{"tp.c"});
+  EXPECT_EQ(misDeCote(d.soumissions[3].lue->misDeCote),
+            std::vector<std::string>{"carole.7z|a.txt|pas une source C (.c ou .h)"});
+}
+
+// Une archive de classe illisible le dit ; coupée en chemin, ce qui précède la coupure reste,
+// la soumission coupée est écartée.
+TEST_F(Depot, ArchiveDeClasseIllisible) {
+  const SoumissionsDesignees d = soumissionsDesignees({fichier("faux.zip", "rien")}, erreurs);
+  EXPECT_TRUE(d.soumissions.empty());
+  EXPECT_EQ(erreurs.str(), "plagiat-classe : archive illisible : " + chemin("faux.zip") +
+                               " (format d'archive non reconnu)\n");
+  std::string bruit;
+  for (unsigned x = 7; bruit.size() < 1'000'000; x = x * 1103515245 + 12345) {
+    bruit += static_cast<char>(x >> 16);
+  }
+  std::string tgz = essai::archive(
+      "tar.gz", {{"alice/tp.c", "int a;"}, {"bob/tp.c", "int b;"}, {"carole/tp.c", bruit}});
+  tgz.resize(tgz.size() / 2);
+  erreurs.str("");
+  const SoumissionsDesignees coupee = soumissionsDesignees({fichier("coupee.tgz", tgz)}, erreurs);
+  EXPECT_EQ(noms(coupee.soumissions), (std::vector<std::string>{"alice", "bob", "carole"}));
+  ASSERT_EQ(coupee.soumissions.size(), 3u);
+  EXPECT_EQ(lus(coupee.soumissions[1]), std::vector<std::string>{"tp.c"});
+  EXPECT_EQ(lus(coupee.soumissions[2]),
+            std::vector<std::string>{"écartée : tp.c : archive tronquée"});
+  EXPECT_EQ(erreurs.str(), "plagiat-classe : " + chemin("coupee.tgz") +
+                               " : archive tronquée ; la lecture s'arrête là, les entrées "
+                               "suivantes manquent\n");
 }

@@ -38,15 +38,6 @@ inline std::string repeter(std::string_view motif, std::size_t fois) {
   return s;
 }
 
-// Le nombre de fois que `motif` paraît dans `texte`, chevauchements compris.
-inline std::size_t occurrences(const std::string& texte, const std::string& motif) {
-  std::size_t n = 0;
-  for (std::size_t k = texte.find(motif); k != std::string::npos; k = texte.find(motif, k + 1)) {
-    ++n;
-  }
-  return n;
-}
-
 inline void ecrire(const std::string& chemin, const std::string& texte) {
   std::ofstream(chemin, std::ios::binary) << texte;
 }

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "execution.hpp"
+#include "manuel.hpp"
+#include "sorties.hpp"
 
 namespace {
 
@@ -27,37 +29,6 @@ class ClasseCli : public DossierTemporaire {
     return lancerBinaire(PLAGIAT_BINAIRE_plagiat_classe, arguments);
   }
 };
-
-std::vector<std::string> lignes(const std::string& texte) {
-  std::vector<std::string> l;
-  std::size_t debut = 0;
-  for (std::size_t fin; (fin = texte.find('\n', debut)) != std::string::npos; debut = fin + 1) {
-    l.push_back(texte.substr(debut, fin - debut));
-  }
-  return l;
-}
-
-// Les champs d'une ligne CSV, guillemets compris.
-std::vector<std::string> champs(const std::string& ligne) {
-  std::vector<std::string> c(1);
-  bool entreGuillemets = false;
-  for (std::size_t k = 0; k < ligne.size(); ++k) {
-    const char o = ligne[k];
-    if (o == '"') {
-      if (entreGuillemets && k + 1 < ligne.size() && ligne[k + 1] == '"') {
-        c.back() += '"';
-        ++k;
-      } else {
-        entreGuillemets = !entreGuillemets;
-      }
-    } else if (o == ',' && !entreGuillemets) {
-      c.emplace_back();
-    } else {
-      c.back() += o;
-    }
-  }
-  return c;
-}
 
 // bob recopie alice en deux fichiers (main.c, puis src/tri.c), fonctions déplacées, noms et
 // mise en page changés : leurs flux ont 179 symboles chacun, tous couverts par trois tuiles
@@ -190,6 +161,21 @@ TEST_F(ClasseCli, OptionsInvalides) {
   const Resultat aide = lancer({"--help"});
   EXPECT_EQ(aide.statut, 0);
   EXPECT_EQ(aide.sortie.rfind("usage : plagiat-classe", 0), 0u);
+  const Resultat version = lancer({"--version"});
+  EXPECT_EQ(version.statut, 0);
+  EXPECT_EQ(version.sortie, std::string("plagiat-classe ") + PLAGIAT_VERSION + "\n");
+  // Une option inconnue propose la plus proche, si l'une s'en approche.
+  const std::pair<std::string, std::string> proches[] = {
+      {"--formt=csv", "option inconnue : --formt=csv (vouliez-vous dire --format ?)\n"},
+      {"--sueil", "option inconnue : --sueil (vouliez-vous dire --seuil ?)\n"},
+      {"--threshold", "option inconnue : --threshold\n"},
+  };
+  for (const auto& [option, message] : proches) {
+    const Resultat r = lancer({option, classe});
+    EXPECT_EQ(r.statut, 2) << option;
+    EXPECT_EQ(r.erreurs.rfind("plagiat-classe : " + message + "usage : plagiat-classe", 0), 0u)
+        << r.erreurs;
+  }
 }
 
 TEST_F(ClasseCli, RapportHtmlAutonome) {
@@ -511,4 +497,25 @@ TEST_F(ClasseHostile, OptionsAuxValeursLimites) {
                            " (fichier ou dossier absent)"),
             std::string::npos)
       << e.erreurs;
+}
+
+TEST_F(ClasseCli, ManuelEtCompletion) {
+  const Resultat aide = lancer({"--help"});
+  ASSERT_EQ(aide.statut, 0);
+  essai::verifierManuelEtCompletion("plagiat-classe", aide.sortie, "_plagiat_classe");
+  const std::string script = std::string(PLAGIAT_RACINE) + "/completion/plagiat-classe";
+  const struct {
+    std::vector<std::string> mots;
+    std::vector<std::string> propositions;
+  } cas[] = {
+      {{"plagiat-classe", "--for"}, {"--format"}},
+      {{"plagiat-classe", "--format", ""}, {"texte", "csv", "json"}},
+      {{"plagiat-classe", "--format", "c"}, {"csv"}},
+      {{"plagiat-classe", "--format=j"}, {"--format=json"}},
+      {{"plagiat-classe", "--t"}, {"--tout", "--taille-max"}},
+      {{"plagiat-classe", "--seuil", ""}, {}},
+  };
+  for (const auto& c : cas) {
+    EXPECT_EQ(essai::completer(script, "_plagiat_classe", c.mots), c.propositions) << c.mots.back();
+  }
 }

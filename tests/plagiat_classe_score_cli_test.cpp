@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "execution.hpp"
+#include "sorties.hpp"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "execution.hpp"
+#include "manuel.hpp"
 
 namespace {
 
@@ -70,23 +71,76 @@ TEST_F(Cli, TropPeuDArguments) {
   }
 }
 
+// Un fichier invalide : la sortie standard reste « Fichiers invalides », l'erreur standard
+// dit lequel et pourquoi.
 TEST_F(Cli, FichiersInvalides) {
   mkdir(chemin("dossier").c_str(), 0755);
-  const std::string mauvais[] = {
-      chemin("absent.c"),
-      fichier("vide.c", ""),
-      fichier("nul.c", std::string("\0{ }", 4)),
-      chemin("dossier"),
-      "",
-      "/dev/zero",
+  const struct {
+    std::string chemin;
+    std::string raison;
+  } mauvais[] = {
+      {chemin("absent.c"), chemin("absent.c") + " : fichier ou dossier absent"},
+      {fichier("vide.c", ""), chemin("vide.c") + " : fichier vide"},
+      {fichier("nul.c", std::string("\0{ }", 4)), chemin("nul.c") + " : commence par un octet nul"},
+      {chemin("dossier"), chemin("dossier") + " : c'est un dossier"},
+      {"", "\"\" : fichier ou dossier absent"},
+      {"/dev/zero", "/dev/zero : ni un fichier ordinaire ni un tube"},
   };
   for (const auto& m : mauvais) {
-    for (const auto& arguments : {std::vector<std::string>{m, exemple}, {exemple, m}}) {
+    for (const auto& arguments :
+         {std::vector<std::string>{m.chemin, exemple}, {exemple, m.chemin}}) {
       const Resultat r = lancer(arguments);
-      EXPECT_EQ(r.statut, 1) << m;
-      EXPECT_EQ(r.sortie, invalides) << m;
-      EXPECT_EQ(r.erreurs, "") << m;
+      EXPECT_EQ(r.statut, 1) << m.chemin;
+      EXPECT_EQ(r.sortie, invalides) << m.chemin;
+      EXPECT_EQ(r.erreurs, "plagiat : " + m.raison + "\n") << m.chemin;
     }
+  }
+  // Les deux invalides : deux lignes, une seule pour un même chemin donné deux fois.
+  const Resultat deux = lancer({chemin("absent.c"), chemin("vide.c")});
+  EXPECT_EQ(deux.erreurs, "plagiat : " + chemin("absent.c") +
+                              " : fichier ou dossier absent\nplagiat : " + chemin("vide.c") +
+                              " : fichier vide\n");
+  EXPECT_EQ(lancer({chemin("vide.c"), chemin("vide.c")}).erreurs,
+            "plagiat : " + chemin("vide.c") + " : fichier vide\n");
+}
+
+// --help et --version seuls sur la ligne de commande ; avec un second argument, ce sont des
+// fichiers comme les autres.
+TEST_F(Cli, AideEtVersion) {
+  const Resultat aide = lancer({"--help"});
+  EXPECT_EQ(aide.statut, 0);
+  EXPECT_EQ(aide.sortie.rfind("usage : plagiat FICHIER1 FICHIER2\n", 0), 0u) << aide.sortie;
+  EXPECT_EQ(aide.erreurs, "");
+  const Resultat version = lancer({"--version"});
+  EXPECT_EQ(version.statut, 0);
+  EXPECT_EQ(version.sortie, std::string("plagiat ") + PLAGIAT_VERSION + "\n");
+
+  const Resultat fichiers = lancer({"--help", exemple});
+  EXPECT_EQ(fichiers.statut, 1);
+  EXPECT_EQ(fichiers.sortie, invalides);
+  EXPECT_EQ(
+      fichiers.erreurs,
+      "plagiat : --help : fichier ou dossier absent (--help et --version se donnent seuls)\n");
+  // Un fichier qui s'appelle --version se compare.
+  fichier("--version", contenu(exemple));
+  const std::string ici = dossier;
+  const Resultat nomme = lancer({ici + "/--version", exemple});
+  EXPECT_EQ(nomme.sortie, contenu(fixtures + "/exemple.attendu"));
+
+  // Une option mal tapée seule : le message d'avant, et l'option proche sur l'erreur standard.
+  const struct {
+    const char* argument;
+    const char* erreur;
+  } cas[] = {
+      {"--hepl", "plagiat : option inconnue : --hepl (vouliez-vous dire --help ?)\n"},
+      {"--versoin", "plagiat : option inconnue : --versoin (vouliez-vous dire --version ?)\n"},
+      {"-h", "plagiat : option inconnue : -h (plagiat --help, seul, donne l'aide)\n"},
+  };
+  for (const auto& c : cas) {
+    const Resultat r = lancer({c.argument});
+    EXPECT_EQ(r.statut, 1) << c.argument;
+    EXPECT_EQ(r.sortie, "Veuillez ajouter 2 fichiers\n") << c.argument;
+    EXPECT_EQ(r.erreurs, c.erreur) << c.argument;
   }
 }
 
@@ -229,4 +283,16 @@ TEST_F(Cli, MemoireInsuffisante) {
   EXPECT_EQ(r.statut, 1);
   EXPECT_EQ(r.sortie, "");
   EXPECT_EQ(r.erreurs, "plagiat : mémoire insuffisante\n");
+}
+
+TEST_F(Cli, ManuelEtCompletion) {
+  const Resultat aide = lancer({"--help"});
+  ASSERT_EQ(aide.statut, 0);
+  essai::verifierManuelEtCompletion("plagiat", aide.sortie, "_plagiat");
+  // Seules les options se complètent, et seulement en premier argument.
+  const std::string script = std::string(PLAGIAT_RACINE) + "/completion/plagiat";
+  EXPECT_EQ(essai::completer(script, "_plagiat", {"plagiat", "--v"}),
+            std::vector<std::string>{"--version"});
+  EXPECT_EQ(essai::completer(script, "_plagiat", {"plagiat", "a.c", "--"}),
+            std::vector<std::string>{});
 }

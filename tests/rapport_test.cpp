@@ -47,3 +47,17 @@ TEST(Rapport, PairesRetenuesEtResume) {
   const Rapport une{classe, std::span<const Paire>(paires).first(1), 0.5, false};
   EXPECT_EQ(resume(une), "4 soumissions, 1 paire ; 1 atteint 50.0 %.");
 }
+
+// Les fichiers d'archive mis de côté se comptent à la fin du résumé, après les écartées.
+TEST(Rapport, ResumeDesMisDeCote) {
+  const std::vector<Soumission> classe(2);
+  std::vector<Paire> paires(1);
+  const std::vector<Ecartee> ecartees = {{"zoe", "vide"}};
+  const std::vector<MisDeCote> un = {{"alice", "notes.txt", "pas une source C (.c ou .h)"}};
+  const std::vector<MisDeCote> deux = {un[0], {"", "../x.c", "chemin"}};
+  EXPECT_EQ(resume({classe, paires, 0.5, false, {}, un}),
+            "2 soumissions, 1 paire ; 0 atteint 50.0 %. 1 fichier d'archive mis de côté.");
+  EXPECT_EQ(resume({classe, paires, 0.5, false, ecartees, deux}),
+            "2 soumissions, 1 paire ; 0 atteint 50.0 %. 1 soumission écartée : zoe. 2 fichiers "
+            "d'archive mis de côté.");
+}

@@ -64,7 +64,15 @@ std::string preuve(const Rapport& r, const Paire& p, const Tuile& t) {
   return cote(p.a, e.a) + " ~ " + cote(p.b, e.b) + ", " + std::to_string(t.longueur) + " jetons";
 }
 
-std::string resume(const Rapport& r) {
+bool avecIdentifiants(const Rapport& r) {
+  return std::any_of(r.classe.begin(), r.classe.end(),
+                     [](const Soumission& s) { return !s.identifiant.empty(); });
+}
+
+namespace {
+
+// Le résumé sans les fichiers mis de côté.
+std::string resumeDesSoumissions(const Rapport& r) {
   std::string t = std::to_string(r.classe.size()) + " soumissions, " +
                   std::to_string(r.paires.size()) +
                   (r.paires.size() > 1 ? " paires ; " : " paire ; ");
@@ -91,6 +99,17 @@ std::string resume(const Rapport& r) {
     t += r.ecartees[k].nom;
   }
   return t + (r.ecartees.size() > nomsMontres ? ", …" : ".");
+}
+
+}  // namespace
+
+std::string resume(const Rapport& r) {
+  std::string t = resumeDesSoumissions(r);
+  if (r.misDeCote.empty()) return t;
+  // Leur liste est sur l'erreur standard et dans le JSON.
+  return t + ' ' + std::to_string(r.misDeCote.size()) +
+         (r.misDeCote.size() > 1 ? " fichiers d'archive mis de côté."
+                                 : " fichier d'archive mis de côté.");
 }
 
 double partDuModele(const Soumission& s) {

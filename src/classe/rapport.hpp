@@ -25,7 +25,9 @@ struct Rapport {
   std::optional<double> seuil;             // de 0 à 1
   bool tout = false;                       // toutes les paires, quel que soit leur score
   std::span<const Ecartee> ecartees = {};  // les soumissions écartées à la lecture
-  bool avecModele = false;                 // un modèle a été retiré des soumissions
+  // Les fichiers d'archive qui n'ont pas été lus.
+  std::span<const MisDeCote> misDeCote = {};
+  bool avecModele = false;  // un modèle a été retiré des soumissions
   // Si donné : rend détaillées (tuiles, appariements) les paires [début, fin) du classement.
   // Les sorties l'appellent par morceaux de pairesParMorceau, dans l'ordre, avant de les
   // écrire ; sans lui, les paires sont déjà détaillées.
@@ -58,6 +60,9 @@ std::string pourcent(double score);
 // 93.4 : le même en nombre JSON.
 std::string pourcentJson(double score);
 
+// Vrai si une soumission de la classe a un identifiant de plateforme : CSV et JSON le donnent.
+bool avecIdentifiants(const Rapport& r);
+
 // Les tuiles d'une paire que montrent les preuves des sorties texte, CSV et JSON.
 constexpr std::size_t preuvesMontrees = 3;
 
@@ -77,8 +82,8 @@ EtenduesDeTuile etendues(const Rapport& r, const Paire& p, const Tuile& t);
 std::string preuve(const Rapport& r, const Paire& p, const Tuile& t);
 
 // "12 soumissions, 66 paires ; 3 signalées." (ou "3 atteignent 50.0 %." avec un seuil donné)
-// et, s'il y en a, "2 soumissions
-// écartées : zoe, yann." (des octets tels quels : chaque sortie les échappe à sa façon).
+// et, s'il y en a, "2 soumissions écartées : zoe, yann." puis "4 fichiers d'archive mis de
+// côté." (des octets tels quels : chaque sortie les échappe à sa façon).
 std::string resume(const Rapport& r);
 
 // La part de chaque soumission retirée comme reprise du modèle, de 0 à 1.

@@ -23,6 +23,27 @@ void ajouterPreuveJson(std::string& j, const Rapport& r, const Paire& p, const L
           champ, "\":", valeur, "}");
 }
 
+// Les fichiers d'archive qui n'ont pas été lus, s'il y en a : "mis_de_cote", après les paires.
+void ajouterMisDeCoteJson(std::string& j, const Rapport& r) {
+  if (r.misDeCote.empty()) return;
+  j += ",\"mis_de_cote\":[";
+  for (std::size_t k = 0; k < r.misDeCote.size(); ++k) {
+    const MisDeCote& m = r.misDeCote[k];
+    j += k > 0 ? ",\n{\"soumission\":" : "\n{\"soumission\":";
+    if (m.soumission.empty()) {
+      j += "null";
+    } else {
+      ajouterChaineJson(j, m.soumission);
+    }
+    j += ",\"fichier\":";
+    ajouterChaineJson(j, m.fichier);
+    j += ",\"raison\":";
+    ajouterChaineJson(j, m.raison);
+    j += '}';
+  }
+  j += "\n]";
+}
+
 }  // namespace
 
 void ecrireTexte(const Rapport& r, std::ostream& sortie) {
@@ -51,7 +72,10 @@ void ecrireTexte(const Rapport& r, std::ostream& sortie) {
 void ecrireCsv(const Rapport& r, std::ostream& sortie) {
   std::string t =
       "rang,score,score_blocs,verdict,a,b,couverture_a,couverture_b,couverture_blocs_a_b,"
-      "couverture_blocs_b_a,detection,tuiles,signalee\n";
+      "couverture_blocs_b_a,detection,tuiles";
+  // Les identifiants d'un export de plateforme, en deux colonnes de plus.
+  const bool identifiants = avecIdentifiants(r);
+  t += identifiants ? ",signalee,identifiant_a,identifiant_b\n" : ",signalee\n";
   for (std::size_t k = 0; k < r.paires.size(); ++k) {
     if (k % pairesParMorceau == 0 && r.detailler) {
       r.detailler(k, std::min(r.paires.size(), k + pairesParMorceau));
@@ -67,7 +91,12 @@ void ecrireCsv(const Rapport& r, std::ostream& sortie) {
             champCsv(r.classe[p.b].nom), ",", pourcent(p.flux.couvertureA), ",",
             pourcent(p.flux.couvertureB), ",", pourcent(p.blocs.couvertureAB), ",",
             pourcent(p.blocs.couvertureBA), ",", nombreCsv(p.detection), ",", champCsv(preuves),
-            ",", p.signalee ? "oui" : "non", "\n");
+            ",", p.signalee ? "oui" : "non");
+    if (identifiants) {
+      ajouter(t, ",", champCsv(r.classe[p.a].identifiant), ",",
+              champCsv(r.classe[p.b].identifiant));
+    }
+    t += "\n";
     if (t.size() > (1 << 16)) {
       sortie << t;
       t.clear();
@@ -98,10 +127,15 @@ void ecrireJson(const Rapport& r, std::ostream& sortie) {
       ajouterChaineJson(j, r.ecartees[k].nom);
       j += ",\"raison\":";
       ajouterChaineJson(j, r.ecartees[k].raison);
+      if (!r.ecartees[k].identifiant.empty()) {
+        j += ",\"identifiant\":";
+        ajouterChaineJson(j, r.ecartees[k].identifiant);
+      }
       j += '}';
     }
     j += "],";
   }
+  const bool identifiants = avecIdentifiants(r);
   j += "\"paires\":[";
   for (std::size_t k = 0; k < r.paires.size(); ++k) {
     if (k % pairesParMorceau == 0 && r.detailler) {
@@ -138,13 +172,22 @@ void ecrireJson(const Rapport& r, std::ostream& sortie) {
                         {y.fichier, y.premiere, y.derniere}, "similitude",
                         nombreJson(a.similitude));
     }
-    j += "]}";
+    j += ']';
+    if (identifiants) {
+      j += ",\"identifiant_a\":";
+      ajouterChaineJson(j, r.classe[p.a].identifiant);
+      j += ",\"identifiant_b\":";
+      ajouterChaineJson(j, r.classe[p.b].identifiant);
+    }
+    j += '}';
     if (j.size() > (1 << 16)) {
       sortie << j;
       j.clear();
     }
   }
-  j += "\n]}\n";
+  j += "\n]";
+  ajouterMisDeCoteJson(j, r);
+  j += "}\n";
   sortie << j;
 }
 

@@ -61,6 +61,7 @@ struct Soumission {
   std::vector<Lignes> lignesRetirees;
   std::vector<float> poids;  // le poids de chaque symbole dans le score (rarete.hpp), ou vide
   double poidsTotal = 0;
+  std::string identifiant = {};  // celui de la plateforme qui l'a exportée, s'il y en a une
 };
 
 // La soumission de ces fichiers (nom, texte), dans l'ordre donné. Les blocs, comme dans

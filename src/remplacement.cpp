@@ -1,6 +1,7 @@
 #include "remplacement.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,13 +60,23 @@ Remplacement::Remplacement(std::string cible) : cible_(std::move(cible)) {
   const std::string dossier = barre == std::string::npos ? "" : cible_.substr(0, barre + 1);
   const std::string nom = barre == std::string::npos ? cible_ : cible_.substr(barre + 1);
   std::string modele = dossier + "." + nom + ".XXXXXX";
+  // Les signaux attendent que le temporaire soit créé et son gestionnaire en place : entre les
+  // deux, un signal laisserait un temporaire que personne n'efface.
+  sigset_t surveilles, avant;
+  sigemptyset(&surveilles);
+  for (const int sig : signauxSurveilles) sigaddset(&surveilles, sig);
+  pthread_sigmask(SIG_BLOCK, &surveilles, &avant);
   const int fd = mkstemp(modele.data());
+  const int erreurDeCreation = errno;
+  if (fd >= 0) {
+    temporaire_ = modele;
+    surveiller(temporaire_);
+  }
+  pthread_sigmask(SIG_SETMASK, &avant, nullptr);
   if (fd < 0) {
-    erreur_ = errno;
+    erreur_ = erreurDeCreation;
     return;
   }
-  temporaire_ = modele;
-  surveiller(temporaire_);
   fchmod(fd, droits(cible_));
   close(fd);
   flux_.open(temporaire_, std::ios::binary | std::ios::trunc);

@@ -78,6 +78,11 @@ std::string resume(const Rapport& r);
 // La part de chaque soumission retirée comme reprise du modèle, de 0 à 1.
 double partDuModele(const Soumission& s);
 
+// Les groupes de soumissions liées par des paires signalées (groupes.hpp), à la fin de la
+// sortie texte et sous la clé "groupes" du JSON ; rien dans le texte s'il n'y en a aucun.
+void ajouterGroupesTexte(const Rapport& r, std::string& t);
+void ajouterGroupesJson(const Rapport& r, std::string& j);
+
 // "Part retirée comme reprise du modèle : alice 31.2 %, bob 0.0 %." ; "" sans modèle.
 std::string partsDuModele(const Rapport& r);
 

@@ -41,6 +41,7 @@ void ecrireTexte(const Rapport& r, std::ostream& sortie) {
       t.clear();
     }
   }
+  ajouterGroupesTexte(r, t);
   sortie << t;
 }
 
@@ -134,7 +135,9 @@ void ecrireJson(const Rapport& r, std::ostream& sortie) {
       j.clear();
     }
   }
-  j += "\n]}\n";
+  j += "\n],";
+  ajouterGroupesJson(r, j);
+  j += "}\n";
   sortie << j;
 }
 

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -215,6 +216,16 @@ void signalerBornees(const std::vector<plagiat::Paire>& paires,
   }
 }
 
+// "2025-03-02 14:05", l'heure locale.
+std::string dateDuJour() {
+  const std::time_t maintenant = std::time(nullptr);
+  std::tm t{};
+  char tampon[32] = "";
+  if (localtime_r(&maintenant, &t) != nullptr)
+    std::strftime(tampon, sizeof tampon, "%Y-%m-%d %H:%M", &t);
+  return tampon;
+}
+
 int executer(int argc, char** argv, std::string& etape) {
   std::string erreur;
   const std::optional<Options> options = lireOptions(argc, argv, erreur);
@@ -288,8 +299,12 @@ int executer(int argc, char** argv, std::string& etape) {
   signalerBornees(paires, classe, std::cerr);
 
   etape = "l'écriture des résultats";
+  plagiat::Execution execution{dateDuJour(), PLAGIAT_VERSION,
+                               std::vector<std::string>(argv + 1, argv + argc), options->modeles,
+                               seuilDeSignalement};
   const plagiat::Rapport rapport{classe,        paires,   options->seuil,
-                                 options->tout, ecartees, !options->modeles.empty()};
+                                 options->tout, ecartees, !options->modeles.empty(),
+                                 &execution};
   switch (options->format) {
     case Format::Texte:
       plagiat::ecrireTexte(rapport, std::cout);

@@ -15,6 +15,15 @@
 
 namespace plagiat {
 
+// Ce qui a été lancé, que le rapport HTML rappelle.
+struct Execution {
+  std::string date;                    // "2025-03-02 14:05"
+  std::string version;                 // celle de l'outil
+  std::vector<std::string> arguments;  // la ligne de commande, sans le nom de l'outil
+  std::vector<std::string> modeles;    // les chemins du code distribué
+  double seuilDeSignalement = 0;       // de 0 à 1
+};
+
 // Ce que montrent les sorties : la classe, ses paires rangées (signalées ou non) et ce que
 // listent les sorties texte et HTML : toutes les paires, celles d'un score au moins égal au
 // seuil donné, ou par défaut les paires signalées.
@@ -25,6 +34,7 @@ struct Rapport {
   bool tout = false;                       // toutes les paires, quel que soit leur score
   std::span<const Ecartee> ecartees = {};  // les soumissions écartées à la lecture
   bool avecModele = false;                 // un modèle a été retiré des soumissions
+  const Execution* execution = nullptr;    // ce qui a été lancé, s'il est connu
 };
 
 // Les paires montrées par les sorties texte et HTML : les premières du classement.

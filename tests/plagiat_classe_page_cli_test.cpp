@@ -55,12 +55,13 @@ class PageCli : public DossierTemporaire {
     const std::size_t v = ici + cle.size() + 4;
     return d.substr(v, d.find_first_of("\n<", v) - v);
   }
-  void capture(const std::string& nom, const std::string& ancre) const {
+  void capture(const std::string& nom, const std::string& ancre,
+               const std::string& taille = "1280,900") const {
     const std::string artefacts = PLAGIAT_ARTEFACTS;
     std::system(("mkdir -p '" + artefacts + "'").c_str());
     const std::string fichier = artefacts + "/" + nom;
     std::remove(fichier.c_str());
-    std::system((chromium() + "--screenshot='" + fichier + "' 'file://" + page + ancre +
+    std::system((chromium(taille) + "--screenshot='" + fichier + "' 'file://" + page + ancre +
                  "' >/dev/null 2>&1")
                     .c_str());
     struct stat etat {};
@@ -111,7 +112,7 @@ TEST_F(PageCli, VueDEnsembleRangeeFiltreeEtParcourueAuClavier) {
   // La carte d'une petite classe, nommée.
   EXPECT_NE(d.find("<th class=\"nom\">6. fred.c</th>"), std::string::npos);
   capture("page_vue.png", "");
-  capture("page_paire.png", "#paire-2");
+  capture("page_paire.png", "#paire-2", "1280,2600");  // la paire sous la vue d'ensemble
 }
 
 TEST_F(PageCli, PetitEcranEtWindows1252) {

@@ -196,4 +196,3 @@ if (window.matchMedia) window.matchMedia('print').addEventListener('change', m =
 dessinerCarte();
 filtrer();
 selonAdresse();
-if (/^#paire-/.test(location.hash)) document.getElementById('detail').scrollIntoView();

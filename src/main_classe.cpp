@@ -7,6 +7,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -243,6 +244,16 @@ void signalerMisDeCote(const std::vector<plagiat::MisDeCote>& liste, std::ostrea
   }
 }
 
+// "2025-03-02 14:05", l'heure locale.
+std::string dateDuJour() {
+  const std::time_t maintenant = std::time(nullptr);
+  std::tm t{};
+  char tampon[32] = "";
+  if (localtime_r(&maintenant, &t) != nullptr)
+    std::strftime(tampon, sizeof tampon, "%Y-%m-%d %H:%M", &t);
+  return tampon;
+}
+
 int executer(int argc, char** argv, std::string& etape) {
   std::string erreur;
   const std::optional<Options> options = lireOptions(argc, argv, erreur);
@@ -341,6 +352,9 @@ int executer(int argc, char** argv, std::string& etape) {
     plagiat::detailler(classe, std::span(paires).subspan(debut, fin - debut), fils);
     detaillees = {debut, fin};
   };
+  plagiat::Execution execution{dateDuJour(), std::string(plagiat::version),
+                               std::vector<std::string>(argv + 1, argv + argc), options->modeles,
+                               plagiat::seuilDeSignalement(paires)};
   const plagiat::Rapport rapport{classe,
                                  paires,
                                  options->seuil,
@@ -348,6 +362,7 @@ int executer(int argc, char** argv, std::string& etape) {
                                  ecartees,
                                  misDeCote,
                                  !options->modeles.empty(),
+                                 &execution,
                                  detailler};
   switch (options->format) {
     case Format::Texte:

@@ -96,3 +96,48 @@ TEST(Echappement, TexteLisible) {
   };
   for (const auto& c : cas) EXPECT_EQ(texteLisible(c.octets), c.texte) << c.nom;
 }
+
+// Une source à montrer : telle quelle si elle est de l'UTF-8 valide, sinon lue tout entière
+// comme du Windows-1252, même là où quelques octets formeraient par hasard de l'UTF-8.
+TEST(Echappement, TexteMontre) {
+  const struct {
+    const char* nom;
+    std::string octets;
+    std::string texte;
+    bool windows1252;
+  } cas[] = {
+      {"ASCII", "int main() {}\n", "int main() {}\n", false},
+      {"UTF-8",
+       "/* r\xc3\xa9"
+       "cup\xc3\xa8"
+       "re */",
+       "/* r\xc3\xa9"
+       "cup\xc3\xa8"
+       "re */",
+       false},
+      {"Latin-1",
+       "/* r\xe9"
+       "cup\xe8"
+       "re */",
+       "/* r\xc3\xa9"
+       "cup\xc3\xa8"
+       "re */",
+       true},
+      // Le « é » UTF-8 d'un fichier qui n'en est pas devient ses deux caractères Windows-1252.
+      {"mélange", "\xc3\xa9\xe9", "\xc3\x83\xc2\xa9\xc3\xa9", true},
+      {"guillemets et euro",
+       "\x93"
+       "a\x94 \x80",
+       "\xe2\x80\x9c"
+       "a\xe2\x80\x9d \xe2\x82\xac",
+       true},
+      {"octet que Windows-1252 n'attribue pas", "a\x81", "a\xc2\x81", true},
+      {"NUL gardé", std::string("a\0\xff", 3), std::string("a\0\xc3\xbf", 4), true},
+      {"vide", "", "", false},
+  };
+  for (const auto& c : cas) {
+    const TexteMontre m = texteMontre(c.octets);
+    EXPECT_EQ(m.texte, c.texte) << c.nom;
+    EXPECT_EQ(m.windows1252, c.windows1252) << c.nom;
+  }
+}

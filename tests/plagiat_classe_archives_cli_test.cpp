@@ -47,7 +47,10 @@ TEST_F(ArchivesCli, ExportDePlateforme) {
             "1. 100.0 %  (blocs 100.0 %)  Alice Martin ~ Bob Durand\n"
             "    tp.c:15-29 ~ rendu.zip/src/tri.c:2-15, 87 jetons\n"
             "    tp.c:4-13 ~ rendu.zip/main.c:5-13, 52 jetons\n"
-            "    tp.c:31-37 ~ rendu.zip/main.c:15-20, 40 jetons\n");
+            "    tp.c:31-37 ~ rendu.zip/main.c:15-20, 40 jetons\n"
+            "\nGroupes : 1 groupe de soumissions liées par des paires signalées.\n\n"
+            "1. Alice Martin, Bob Durand : 2 soumissions, 1 paire signalée\n"
+            "    100.0 %  Alice Martin ~ Bob Durand (rang 1)\n");
   EXPECT_EQ(r.erreurs,
             "plagiat-classe : mis de côté dans Alice Martin : onlinetext.html (pas une source C "
             "(.c ou .h))\n"
@@ -194,8 +197,6 @@ TEST_F(ArchivesCli, ArchivesHostiles) {
     EXPECT_EQ(r.erreurs, c.erreurs) << c.nom;
     ASSERT_FALSE(lignes(r.sortie).empty()) << c.nom;
     EXPECT_EQ(lignes(r.sortie)[0], c.resume) << c.nom;
-    EXPECT_NE(r.sortie.find("100.0 %  (blocs 100.0 %)  alice ~ bob\n"),
-              std::string::npos)
-        << c.nom;
+    EXPECT_NE(r.sortie.find("100.0 %  (blocs 100.0 %)  alice ~ bob\n"), std::string::npos) << c.nom;
   }
 }

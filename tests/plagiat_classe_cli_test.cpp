@@ -38,7 +38,11 @@ const std::string copieAttendue =
     "1. 100.0 %  (blocs 100.0 %)  alice ~ bob\n"
     "    tp.c:15-29 ~ src/tri.c:2-15, 87 jetons\n"
     "    tp.c:4-13 ~ main.c:5-13, 52 jetons\n"
-    "    tp.c:31-37 ~ main.c:15-20, 40 jetons\n";
+    "    tp.c:31-37 ~ main.c:15-20, 40 jetons\n"
+    // La seule paire signalée fait le seul groupe.
+    "\nGroupes : 1 groupe de soumissions liées par des paires signalées.\n"
+    "\n1. alice, bob : 2 soumissions, 1 paire signalée\n"
+    "    100.0 %  alice ~ bob (rang 1)\n";
 
 }  // namespace
 
@@ -107,13 +111,18 @@ TEST_F(ClasseCli, SchemaJson) {
   EXPECT_NE(r.sortie.find("\"blocs\":[{\"fichier_a\":\"tp.c\",\"lignes_a\":[16,29],\"fichier_b\":"
                           "\"src/tri.c\",\"lignes_b\":[2,15],\"similitude\":1},"),
             std::string::npos);
+  // Une fois chaque clé par paire, avant les groupes.
+  const std::string paires = r.sortie.substr(0, r.sortie.find("\n],\"groupes\":"));
   for (const char* cle :
        {"\"rang\":", "\"score\":", "\"score_blocs\":", "\"couverture_a\":", "\"verdict\":",
         "\"detection\":", "\"signalee\":", "\"tuiles\":[", "\"blocs\":["}) {
-    EXPECT_EQ(occurrences(r.sortie, cle), 6u) << cle;
+    EXPECT_EQ(occurrences(paires, cle), 6u) << cle;
   }
   EXPECT_EQ(occurrences(r.sortie, "\"signalee\":true"), 1u);
-  EXPECT_EQ(r.sortie.substr(r.sortie.size() - 4), "\n]}\n");
+  EXPECT_NE(r.sortie.find("\n],\"groupes\":[\n{\"membres\":[\"alice\",\"bob\"],"
+                          "\"paires_signalees\":1,\"liens\":[{\"rang\":1,\"a\":\"alice\","
+                          "\"b\":\"bob\",\"score\":100}]}]}\n"),
+            std::string::npos);
 }
 
 TEST_F(ClasseCli, ModeleExclu) {

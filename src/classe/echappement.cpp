@@ -133,14 +133,49 @@ std::string nombreCsv(double v) {
   return std::isfinite(v) ? nombreJson(v) : "";
 }
 
-std::string texteLisible(std::string_view s) {
-  // Les octets 0x80 à 0x9F en Windows-1252 ; les cinq qu'il n'attribue pas restent ceux de
-  // Latin-1, des contrôles.
-  static constexpr std::u16string_view windows1252 =
+namespace {
+
+void ajouterCaractere(std::string& t, char32_t c) {
+  if (c < 0x80) {
+    t += static_cast<char>(c);
+  } else if (c < 0x800) {
+    t += static_cast<char>(0xC0 | (c >> 6));
+    t += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    t += static_cast<char>(0xE0 | (c >> 12));
+    t += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    t += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+char32_t caractereWindows1252(unsigned char o) {
+  // Les octets 0x80 à 0x9F ; au-delà, Windows-1252 est Latin-1.
+  static constexpr std::u16string_view de80a9F =
       u"\u20AC\u0081\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\u008D\u017D"
       u"\u008F"
       u"\u0090\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\u009D\u017E"
       u"\u0178";
+  return o < 0x80 || o >= 0xA0 ? o : de80a9F[o - 0x80];
+}
+
+TexteMontre texteMontre(std::string_view octets) {
+  std::size_t i = 0;
+  while (i < octets.size()) {
+    const std::size_t n = longueurUtf8(octets, i);
+    if (n == 0) break;
+    i += n;
+  }
+  if (i == octets.size()) return {std::string(octets), false};
+  TexteMontre m{{}, true};
+  m.texte.reserve(octets.size() + octets.size() / 8);
+  for (const char o : octets)
+    ajouterCaractere(m.texte, caractereWindows1252(static_cast<unsigned char>(o)));
+  return m;
+}
+
+std::string texteLisible(std::string_view s) {
   std::string t;
   const auto ecrire = [&](char32_t c) {
     if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
@@ -154,15 +189,8 @@ std::string texteLisible(std::string_view s) {
       }
     } else if (c == '\\') {
       t += "\\\\";
-    } else if (c < 0x80) {
-      t += static_cast<char>(c);
-    } else if (c < 0x800) {
-      t += static_cast<char>(0xC0 | (c >> 6));
-      t += static_cast<char>(0x80 | (c & 0x3F));
     } else {
-      t += static_cast<char>(0xE0 | (c >> 12));
-      t += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      t += static_cast<char>(0x80 | (c & 0x3F));
+      ajouterCaractere(t, c);
     }
   };
   for (std::size_t i = 0; i < s.size();) {
@@ -178,7 +206,7 @@ std::string texteLisible(std::string_view s) {
       i += n;
       continue;
     }
-    ecrire(n == 1 ? o : o >= 0xA0 ? o : windows1252[o - 0x80]);
+    ecrire(caractereWindows1252(o));
     ++i;
   }
   return t;

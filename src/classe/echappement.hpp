@@ -36,4 +36,17 @@ std::string nombreCsv(double v);
 // contrôle écrits \n, \r, \t ou \xHH, pour qu'un nom ne puisse couper ou forger une ligne.
 std::string texteLisible(std::string_view octets);
 
+// Le caractère que désigne l'octet `o` en Windows-1252 (un sur-ensemble de Latin-1 pour
+// l'affichage) ; les cinq octets qu'il n'attribue pas restent ceux de Latin-1, des contrôles.
+char32_t caractereWindows1252(unsigned char o);
+
+// Un texte source prêt à montrer : tel quel s'il est de l'UTF-8 valide, sinon chacun de ses
+// octets lu comme un caractère Windows-1252 (`windows1252` le dit). Le résultat est toujours de
+// l'UTF-8 valide et n'a perdu aucun caractère.
+struct TexteMontre {
+  std::string texte;
+  bool windows1252 = false;
+};
+TexteMontre texteMontre(std::string_view octets);
+
 }  // namespace plagiat

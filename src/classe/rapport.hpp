@@ -16,6 +16,15 @@
 
 namespace plagiat {
 
+// Ce qui a été lancé, que le rapport HTML rappelle.
+struct Execution {
+  std::string date;                    // "2025-03-02 14:05"
+  std::string version;                 // celle de l'outil
+  std::vector<std::string> arguments;  // la ligne de commande, sans le nom de l'outil
+  std::vector<std::string> modeles;    // les chemins du code distribué
+  double seuilDeSignalement = 0;       // de 0 à 1
+};
+
 // Ce que montrent les sorties : la classe, ses paires rangées (signalées ou non) et ce que
 // listent les sorties texte et HTML : toutes les paires, celles d'un score au moins égal au
 // seuil donné, ou par défaut les paires signalées.
@@ -27,7 +36,8 @@ struct Rapport {
   std::span<const Ecartee> ecartees = {};  // les soumissions écartées à la lecture
   // Les fichiers d'archive qui n'ont pas été lus.
   std::span<const MisDeCote> misDeCote = {};
-  bool avecModele = false;  // un modèle a été retiré des soumissions
+  bool avecModele = false;               // un modèle a été retiré des soumissions
+  const Execution* execution = nullptr;  // ce qui a été lancé, s'il est connu
   // Si donné : rend détaillées (tuiles, appariements) les paires [début, fin) du classement.
   // Les sorties l'appellent par morceaux de pairesParMorceau, dans l'ordre, avant de les
   // écrire ; sans lui, les paires sont déjà détaillées.
@@ -88,6 +98,11 @@ std::string resume(const Rapport& r);
 
 // La part de chaque soumission retirée comme reprise du modèle, de 0 à 1.
 double partDuModele(const Soumission& s);
+
+// Les groupes de soumissions liées par des paires signalées (groupes.hpp), à la fin de la
+// sortie texte et sous la clé "groupes" du JSON ; rien dans le texte s'il n'y en a aucun.
+void ajouterGroupesTexte(const Rapport& r, std::string& t);
+void ajouterGroupesJson(const Rapport& r, std::string& j);
 
 // "Part retirée comme reprise du modèle : alice 31.2 %, bob 0.0 %." ; "" sans modèle.
 std::string partsDuModele(const Rapport& r);

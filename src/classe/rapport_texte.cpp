@@ -66,6 +66,7 @@ void ecrireTexte(const Rapport& r, std::ostream& sortie) {
       t.clear();
     }
   }
+  ajouterGroupesTexte(r, t);
   sortie << t;
 }
 
@@ -185,7 +186,8 @@ void ecrireJson(const Rapport& r, std::ostream& sortie) {
       j.clear();
     }
   }
-  j += "\n]";
+  j += "\n],";
+  ajouterGroupesJson(r, j);
   ajouterMisDeCoteJson(j, r);
   j += "}\n";
   sortie << j;

@@ -1,3 +1,6 @@
+// La vue d'ensemble du rapport : le classement (rangé selon une colonne, filtré par nom,
+// parcouru au clavier, les paires suivantes montrées à la demande), la carte des petites
+// classes, et l'adresse de la page (#paire-N, #paire-N-blocs) qui dit quelle paire montrer.
 const donnees = JSON.parse(document.getElementById('donnees').textContent);
 const couleurs = ['#ffd27f', '#9fd3ff', '#b6f2a0', '#f7a8c8', '#d5b8ff', '#ffe98a', '#9ff0e4', '#ffb3a1'];
 function element(nom, attributs, texte) {
@@ -7,132 +10,134 @@ function element(nom, attributs, texte) {
   return e;
 }
 function chaleur(v) { return 'hsl(0, 80%, ' + (100 - 50 * v) + '%)'; }
-// Les sources d'une soumission, les lignes de chaque étendue [fichier, première, dernière]
-// sur la couleur de son rang.
-function cote(s, etendues) {
-  const div = element('div');
-  div.appendChild(element('h3', {}, s.nom));
-  const couleurDeLigne = s.fichiers.map(() => new Map());
-  etendues.forEach((e, k) => {
-    for (let n = e[1]; n <= e[2]; ++n) if (!couleurDeLigne[e[0]].has(n)) couleurDeLigne[e[0]].set(n, k);
+const corps = document.querySelector('#classement tbody');
+const filtre = document.getElementById('filtre');
+// Les noms sans accents ni capitales, pour filtrer.
+const plier = s => s.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase();
+const nomsPlies = donnees.noms.map(plier);
+const paireDe = tr => donnees.paires[Number(tr.dataset.rang) - 1];
+
+// Une ligne du classement pour une paire des données (celles montrées à la demande).
+function rangee(p) {
+  const tr = element('tr', {class: 'paire', id: 'rang-' + p.rang, 'data-rang': p.rang, tabindex: 0});
+  if (p.signalee) tr.dataset.signalee = '1';
+  [String(p.rang), p.score.toFixed(1) + ' %', p.score_blocs.toFixed(1) + ' %', donnees.noms[p.a], donnees.noms[p.b]]
+    .forEach((v, k) => tr.appendChild(element('td', k === 1 || k === 2 ? {class: 'score'} : {}, v)));
+  return tr;
+}
+
+let tri = {cle: 'rang', sens: 1};
+const comparerNoms = new Intl.Collator('fr', {numeric: true}).compare;
+function valeur(p, cle) {
+  return cle === 'rang' ? p.rang : cle === 'score' ? p.score : cle === 'blocs' ? p.score_blocs
+    : donnees.noms[cle === 'a' ? p.a : p.b];
+}
+// Range les lignes selon la colonne `cle` ; un second clic inverse l'ordre. Les scores vont
+// d'abord du plus haut au plus bas ; à valeur égale, l'ordre du classement.
+function ranger(cle, sens) {
+  tri = {cle, sens: sens || (tri.cle === cle ? -tri.sens : (cle === 'score' || cle === 'blocs' ? -1 : 1))};
+  const lignes = [...corps.rows];
+  lignes.sort((x, y) => {
+    const p = paireDe(x), q = paireDe(y), u = valeur(p, cle), v = valeur(q, cle);
+    const c = typeof u === 'number' ? u - v : comparerNoms(u, v);
+    return c !== 0 ? tri.sens * c : p.rang - q.rang;
   });
-  // Les lignes reprises du modèle : grisées, jamais comme une suite commune.
-  const retirees = s.fichiers.map(() => new Set());
-  (s.retirees || []).forEach(e => { for (let n = e[1]; n <= e[2]; ++n) retirees[e[0]].add(n); });
-  s.fichiers.forEach((f, i) => {
-    div.appendChild(element('h4', {}, f.nom));
-    const pre = element('pre');
-    f.texte.split('\n').forEach((ligne, n) => {
-      const span = element('span', {class: 'ligne', 'data-n': n + 1}, ligne);
-      const k = couleurDeLigne[i].get(n + 1);
-      if (retirees[i].has(n + 1)) {
-        span.classList.add('modele');
-        span.title = 'repris du modèle';
-      } else if (k !== undefined) {
-        span.classList.add('apparie');
-        span.setAttribute('data-appariement', k);
-        span.style.background = couleurs[k % couleurs.length];
-      }
-      pre.appendChild(span);
-    });
-    div.appendChild(pre);
+  corps.append(...lignes);
+  document.querySelectorAll('#classement th button').forEach(b => {
+    b.parentElement.setAttribute('aria-sort', b.dataset.tri !== cle ? 'none' : tri.sens > 0 ? 'ascending' : 'descending');
   });
-  return div;
 }
-function coteACote(a, b, etenduesA, etenduesB) {
-  const cotes = element('div', {class: 'cote-a-cote'});
-  cotes.appendChild(cote(a, etenduesA));
-  cotes.appendChild(cote(b, etenduesB));
-  return cotes;
+// Ne garde que les paires dont un nom contient le texte du filtre (sans accents ni capitales).
+function filtrer() {
+  const f = plier(filtre.value.trim());
+  let n = 0;
+  for (const tr of corps.rows) {
+    const p = paireDe(tr);
+    tr.hidden = f !== '' && !nomsPlies[p.a].includes(f) && !nomsPlies[p.b].includes(f);
+    if (!tr.hidden) ++n;
+  }
+  document.getElementById('compte').textContent = n + (n > 1 ? ' paires montrées' : ' paire montrée');
 }
-function matrice(p, a, b) {
-  const div = element('div');
-  div.appendChild(element('h3', {}, 'Similitudes des blocs (lignes : ' + a.nom + ', colonnes : ' + b.nom + ')'));
-  if (!p.matrice) {
-    div.appendChild(element('p', {}, 'Trop de blocs pour montrer leur matrice.'));
-    return div;
-  }
-  const table = element('table', {class: 'matrice'});
-  p.matrice.forEach((rangee, i) => {
-    const tr = element('tr');
-    rangee.forEach((v, j) => {
-      const td = element('td', {title: 'bloc ' + (i + 1) + ' ~ bloc ' + (j + 1) + ' : ' + v}, v.toFixed(1));
-      td.style.background = chaleur(v);
-      const k = p.apparies.findIndex(m => m[0] === i && m[1] === j);
-      if (k >= 0) { td.classList.add('apparie'); td.style.background = couleurs[k % couleurs.length]; }
-      tr.appendChild(td);
-    });
-    table.appendChild(tr);
-  });
-  div.appendChild(table);
-  return div;
+const visibles = () => [...corps.rows].filter(tr => !tr.hidden);
+function montrerLesAutres() {
+  const bouton = document.getElementById('autres');
+  if (!bouton) return;
+  const lignes = document.createDocumentFragment();
+  for (let k = corps.rows.length; k < donnees.paires.length; ++k) lignes.appendChild(rangee(donnees.paires[k]));
+  corps.appendChild(lignes);
+  bouton.remove();
+  ranger(tri.cle, tri.sens);
+  filtrer();
 }
-function montrer(rang, vue) {
-  const p = donnees.paires[rang - 1];
-  const detail = document.getElementById('detail');
-  detail.replaceChildren();
-  document.querySelectorAll('tr.choisie').forEach(t => t.classList.remove('choisie'));
-  if (!p) {
-    if (rang > 0) detail.appendChild(element('p', {}, 'Cette paire n\'est pas détaillée dans ce rapport.'));
-    return;
-  }
-  const ligne = document.getElementById('rang-' + rang);
-  if (ligne) {
-    ligne.classList.add('choisie');
-    ligne.scrollIntoView({block: 'nearest'});
-  }
-  const a = donnees.soumissions[p.a], b = donnees.soumissions[p.b];
-  detail.appendChild(element('h2', {}, 'Paire ' + rang + ' : ' + a.nom + ' ~ ' + b.nom + ' (' + p.score + ' %, blocs ' + p.score_blocs + ' %)'));
-  const choix = element('p', {class: 'vues'});
-  [['tuiles', 'Suites communes'], ['blocs', 'Blocs appariés']].forEach(([nom, titre]) => {
-    const bouton = element('a', {href: '#paire-' + rang + (nom === 'blocs' ? '-blocs' : ''), class: nom === vue ? 'vue choisie' : 'vue'}, titre);
-    choix.appendChild(bouton);
-  });
-  detail.appendChild(choix);
-  if (vue === 'blocs') {
-    const bloc = (s, k) => s.blocs[k];
-    detail.appendChild(coteACote(a, b, p.apparies.map(m => bloc(a, m[0])), p.apparies.map(m => bloc(b, m[1]))));
-    detail.appendChild(matrice(p, a, b));
-  } else {
-    detail.appendChild(element('p', {}, p.tuiles.length ? 'Les plus longues suites communes, chacune de sa couleur des deux côtés.' : 'Aucune suite commune assez longue.'));
-    detail.appendChild(coteACote(a, b, p.tuiles.map(t => t.slice(0, 3)), p.tuiles.map(t => t.slice(3, 6))));
-  }
-}
-function dessinerCarte() {
-  const n = donnees.noms.length, carte = document.getElementById('carte');
-  const cote = Math.max(2, Math.min(16, Math.floor(640 / Math.max(n, 1))));
-  carte.width = carte.height = n * cote;
-  const g = carte.getContext('2d');
-  // Les couleurs vont du plus bas au plus haut score de la classe : ce qui compte, ce sont
-  // les paires qui se détachent des autres.
-  let bas = Infinity, haut = -Infinity;
-  for (let i = 0; i < n; ++i) for (let j = 0; j < n; ++j) if (i !== j) {
-    bas = Math.min(bas, donnees.carte[i * n + j]);
-    haut = Math.max(haut, donnees.carte[i * n + j]);
-  }
-  const relatif = v => haut > bas ? (v - bas) / (haut - bas) : v / 100;
-  for (let i = 0; i < n; ++i) for (let j = 0; j < n; ++j) {
-    g.fillStyle = i === j ? '#ccc' : chaleur(relatif(donnees.carte[i * n + j]));
-    g.fillRect(j * cote, i * cote, cote, cote);
-  }
-  carte.onmousemove = e => {
-    const i = Math.floor(e.offsetY / cote), j = Math.floor(e.offsetX / cote);
-    if (i < n && j < n && i !== j) carte.title = donnees.noms[i] + ' ~ ' + donnees.noms[j] + ' : ' + donnees.carte[i * n + j] + ' %';
-  };
-  carte.onclick = e => {
-    const i = Math.floor(e.offsetY / cote), j = Math.floor(e.offsetX / cote);
-    const rang = donnees.rangs[Math.min(i, j) * n + Math.max(i, j)];
-    if (rang) location.hash = 'paire-' + rang;
-  };
-}
-document.querySelectorAll('tr.paire').forEach(t => t.onclick = () => { location.hash = 'paire-' + t.dataset.rang; });
-function selonAdresse() {
-  const m = /^#paire-(\d+)(-blocs)?$/.exec(location.hash);
-  montrer(m ? Number(m[1]) : (donnees.paires.length ? 1 : 0), m && m[2] ? 'blocs' : 'tuiles');
-}
-window.onhashchange = () => {
+
+function ouvrir(rang, vue) {
+  history.pushState(null, '', '#paire-' + rang + (vue === 'blocs' ? '-blocs' : ''));
   selonAdresse();
   document.getElementById('detail').scrollIntoView();
-};
-dessinerCarte();
-selonAdresse();
+}
+// Au clavier : j / k (ou les flèches dans le classement) d'une ligne à l'autre, Entrée pour
+// ouvrir la paire ; n / p pour la paire suivante ou précédente de celle qui est ouverte.
+document.addEventListener('keydown', e => {
+  if (e.ctrlKey || e.altKey || e.metaKey || (e.target.matches && e.target.matches('input, textarea, select'))) return;
+  const ligne = e.target.closest ? e.target.closest('#classement tbody tr') : null;
+  const pas = e.key === 'j' || (ligne && e.key === 'ArrowDown') ? 1 : e.key === 'k' || (ligne && e.key === 'ArrowUp') ? -1 : 0;
+  if (pas !== 0) {
+    const v = visibles();
+    if (!v.length) return;
+    const i = v.indexOf(ligne || document.querySelector('#classement tr.choisie'));
+    v[i < 0 ? 0 : Math.max(0, Math.min(v.length - 1, i + pas))].focus();
+    e.preventDefault();
+  } else if (e.key === 'Enter' && ligne) {
+    ouvrir(Number(ligne.dataset.rang));
+    e.preventDefault();
+  } else if ((e.key === 'n' || e.key === 'p') && typeof paireOuverte !== 'undefined' && paireOuverte) {
+    const r = voisine(paireOuverte, e.key === 'n' ? 1 : -1);
+    if (r) ouvrir(r);
+  }
+});
+corps.addEventListener('click', e => {
+  const tr = e.target.closest('tr');
+  if (tr) ouvrir(Number(tr.dataset.rang));
+});
+document.querySelectorAll('#classement th button').forEach(b => b.onclick = () => ranger(b.dataset.tri));
+filtre.addEventListener('input', filtrer);
+if (document.getElementById('autres')) document.getElementById('autres').onclick = montrerLesAutres;
+
+// La carte des petites classes : une case par paire, nommée, sur une échelle de 0 à 100 %.
+function dessinerCarte() {
+  const lieu = document.getElementById('carte');
+  if (!lieu || !donnees.scores) return;
+  const n = donnees.noms.length, score = new Map(), rang = new Map();
+  donnees.scores.forEach(([a, b, s]) => score.set(a * n + b, s));
+  donnees.paires.forEach(p => rang.set(p.a * n + p.b, p.rang));
+  const table = element('table', {class: 'carte'}), tete = element('tr');
+  tete.appendChild(element('th'));
+  donnees.noms.forEach((nom, j) => tete.appendChild(element('th', {title: nom}, String(j + 1))));
+  table.appendChild(tete);
+  donnees.noms.forEach((nom, i) => {
+    const tr = element('tr');
+    tr.appendChild(element('th', {class: 'nom'}, (i + 1) + '. ' + nom));
+    for (let j = 0; j < n; ++j) {
+      const cle = Math.min(i, j) * n + Math.max(i, j), s = score.get(cle), td = element('td');
+      if (i === j) { td.className = 'diagonale'; tr.appendChild(td); continue; }
+      td.title = nom + ' ~ ' + donnees.noms[j] + ' : ' + s + ' %';
+      td.style.background = chaleur((s || 0) / 100);
+      if (rang.has(cle)) { td.className = 'lien'; td.onclick = () => ouvrir(rang.get(cle)); }
+      tr.appendChild(td);
+    }
+    table.appendChild(tr);
+  });
+  const legende = element('p', {class: 'legende'});
+  legende.append(element('span', {}, '0 %'), element('span', {class: 'degrade'}), element('span', {}, '100 %'));
+  lieu.append(table, legende);
+}
+
+function selonAdresse() {
+  const m = /^#paire-(\d+)(-blocs)?$/.exec(location.hash);
+  montrer(m ? Number(m[1]) : (donnees.retenues ? 1 : 0), m && m[2] ? 'blocs' : 'tuiles');
+}
+window.addEventListener('hashchange', () => {
+  selonAdresse();
+  document.getElementById('detail').scrollIntoView();
+});
+window.addEventListener('popstate', selonAdresse);

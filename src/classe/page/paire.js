@@ -1,0 +1,198 @@
+// La vue d'une paire, rendue à la demande depuis les données : la table de ses suites
+// communes (un clic amène les deux côtés à ses lignes), les sources des deux côtés, chacun
+// défilant seul, les fichiers qui partagent le plus d'abord ; les blocs appariés et leur
+// matrice ; et, pour l'impression, le code commun de chaque paire signalée.
+let paireOuverte = 0;
+const soumission = k => Object.assign({nom: donnees.noms[k]}, donnees.sources[k]);
+const etendueEnTexte = (s, e) => s.fichiers[e[0]].nom + ':' + e[1] + '-' + e[2];
+// Les lignes de plages [fichier, première, dernière], un ensemble par fichier.
+function plages(liste, fichiers) {
+  const l = Array.from({length: fichiers}, () => new Set());
+  (liste || []).forEach(e => { for (let n = e[1]; n <= e[2]; ++n) l[e[0]].add(n); });
+  return l;
+}
+// La paire voisine de `rang` dans l'ordre des lignes visibles du classement, ou dans celui du
+// rang si elle n'y est pas ; 0 s'il n'y en a pas.
+function voisine(rang, pas) {
+  const v = visibles(), i = v.findIndex(tr => Number(tr.dataset.rang) === rang);
+  if (i >= 0) return v[i + pas] ? Number(v[i + pas].dataset.rang) : 0;
+  return rang + pas >= 1 && rang + pas <= donnees.paires.length ? rang + pas : 0;
+}
+
+// Un côté : son nom, ses notes, et ses fichiers dans une boîte qui défile seule, les lignes de
+// chaque étendue [fichier, première, dernière] sur la couleur de son rang.
+function cote(s, etendues) {
+  const div = element('div', {class: 'cote'}), nf = s.fichiers.length;
+  div.appendChild(element('h3', {}, s.nom));
+  const couleurDeLigne = s.fichiers.map(() => new Map()), partage = new Array(nf).fill(0);
+  etendues.forEach((e, k) => {
+    for (let n = e[1]; n <= e[2]; ++n) if (!couleurDeLigne[e[0]].has(n)) { couleurDeLigne[e[0]].set(n, k); ++partage[e[0]]; }
+  });
+  const retirees = plages(s.retirees, nf), communes = plages(s.communes, nf);
+  const compter = l => l.reduce((t, x) => t + x.size, 0);
+  const notes = [];
+  if (compter(retirees)) notes.push(compter(retirees) + ' lignes reprises du modèle, grisées : elles ne comptent pas');
+  if (compter(communes)) notes.push(compter(communes) + ' lignes communes à une grande partie de la classe, en gris clair : elles pèsent peu');
+  if (notes.length) div.appendChild(element('p', {class: 'note'}, notes.join(' ; ') + '.'));
+  const defile = element('div', {class: 'source'}), lignes = s.fichiers.map(() => []);
+  const ordre = s.fichiers.map((f, i) => i).sort((x, y) => partage[y] - partage[x] || x - y);
+  ordre.forEach(i => {
+    const f = s.fichiers[i];
+    const titre = element('h4', {}, f.nom + (partage[i] ? ' (' + partage[i] + ' lignes en commun)' : ''));
+    if (f.windows1252) titre.appendChild(element('span', {class: 'note'}, ' lu comme du Windows-1252 : ce fichier n\'est pas de l\'UTF-8 valide'));
+    defile.appendChild(titre);
+    const pre = element('pre');
+    f.texte.split('\n').forEach((texte, n) => {
+      const span = element('span', {class: 'ligne', 'data-n': n + 1}, texte);
+      const k = couleurDeLigne[i].get(n + 1);
+      if (retirees[i].has(n + 1)) {
+        span.classList.add('modele');
+        span.title = 'repris du modèle';
+      } else if (k !== undefined) {
+        span.classList.add('apparie');
+        span.setAttribute('data-appariement', k);
+        span.style.background = couleurs[k % couleurs.length];
+      } else if (communes[i].has(n + 1)) {
+        span.classList.add('commune');
+        span.title = 'commun à une grande partie de la classe';
+      }
+      lignes[i].push(span);
+      pre.appendChild(span);
+    });
+    defile.appendChild(pre);
+  });
+  div.appendChild(defile);
+  return {div, defile, lignes};
+}
+// Amène la boîte d'un côté à la ligne `n` du fichier `f`.
+function amener(c, f, n) {
+  const span = c.lignes[f][n - 1];
+  if (span) c.defile.scrollTop = span.offsetTop;
+}
+function coteACote(detail, a, b, etenduesA, etenduesB) {
+  const cotes = element('div', {class: 'cote-a-cote'}), ca = cote(a, etenduesA), cb = cote(b, etenduesB);
+  cotes.append(ca.div, cb.div);
+  detail.appendChild(cotes);
+  return [ca, cb];
+}
+// La table des suites communes : une ligne par suite, qui amène les deux côtés à ses lignes.
+function tableDesSuites(p, a, b) {
+  const table = element('table', {class: 'suites'});
+  const tete = element('tr');
+  ['', a.nom, b.nom, 'symboles'].forEach(t => tete.appendChild(element('th', {}, t)));
+  table.appendChild(element('thead')).appendChild(tete);
+  const corpsSuites = table.appendChild(element('tbody'));
+  p.tuiles.forEach((t, k) => {
+    const tr = element('tr', {class: 'suite', tabindex: 0, 'data-tuile': k});
+    const pastille = element('td', {class: 'pastille'}, String(k + 1));
+    pastille.style.background = couleurs[k % couleurs.length];
+    tr.append(pastille, element('td', {}, etendueEnTexte(a, t.slice(0, 3))), element('td', {}, etendueEnTexte(b, t.slice(3, 6))),
+      element('td', {class: 'score'}, String(t[6])));
+    corpsSuites.appendChild(tr);
+  });
+  return table;
+}
+function allerALaSuite(p, cotes, k) {
+  const t = p.tuiles[k];
+  amener(cotes[0], t[0], t[1]);
+  amener(cotes[1], t[3], t[4]);
+  document.querySelectorAll('tr.suite').forEach(tr => tr.classList.toggle('courante', Number(tr.dataset.tuile) === k));
+}
+function matrice(p, a, b) {
+  const div = element('div');
+  div.appendChild(element('h3', {}, 'Similitudes des blocs (lignes : ' + a.nom + ', colonnes : ' + b.nom + ')'));
+  if (!p.matrice) {
+    div.appendChild(element('p', {}, 'Trop de blocs pour montrer leur matrice dans ce rapport.'));
+    return div;
+  }
+  div.appendChild(element('p', {}, 'Chaque case est la similitude, de 0 à 1, d\'un bloc de ' + a.nom + ' (ligne) avec un bloc de ' +
+    b.nom + ' (colonne), d\'autant plus rouge qu\'elle est haute ; les paires de blocs appariées sont encadrées, de leur couleur.'));
+  const table = element('table', {class: 'matrice'}), tete = element('tr');
+  tete.appendChild(element('th'));
+  b.blocs.forEach((x, j) => {
+    const th = element('th', {title: 'bloc ' + (j + 1) + ' : ' + etendueEnTexte(b, x)}, String(j + 1));
+    th.appendChild(element('small', {}, x[1] + '-' + x[2]));
+    tete.appendChild(th);
+  });
+  table.appendChild(tete);
+  p.matrice.forEach((rangee, i) => {
+    const tr = element('tr');
+    tr.appendChild(element('th', {class: 'bloc'}, (i + 1) + ' · ' + etendueEnTexte(a, a.blocs[i])));
+    rangee.forEach((v, j) => {
+      const td = element('td', {title: 'bloc ' + (i + 1) + ' ~ bloc ' + (j + 1) + ' : ' + v}, v.toFixed(1));
+      td.style.background = chaleur(v);
+      const k = p.apparies.findIndex(m => m[0] === i && m[1] === j);
+      if (k >= 0) { td.classList.add('apparie'); td.style.background = couleurs[k % couleurs.length]; }
+      tr.appendChild(td);
+    });
+    table.appendChild(tr);
+  });
+  div.appendChild(element('div', {class: 'large'})).appendChild(table);
+  return div;
+}
+function montrer(rang, vue) {
+  const p = donnees.paires[rang - 1];
+  const detail = document.getElementById('detail');
+  detail.replaceChildren();
+  paireOuverte = 0;
+  document.querySelectorAll('tr.choisie').forEach(t => t.classList.remove('choisie'));
+  if (!p) {
+    if (rang > 0) detail.appendChild(element('p', {}, 'Cette paire n\'est pas dans ce rapport : les sorties CSV et JSON donnent toutes les paires.'));
+    return;
+  }
+  paireOuverte = rang;
+  const ligne = document.getElementById('rang-' + rang);
+  if (ligne) ligne.classList.add('choisie');
+  const a = soumission(p.a), b = soumission(p.b);
+  detail.appendChild(element('h2', {}, 'Paire ' + rang + ' : ' + a.nom + ' ~ ' + b.nom + ' (' + p.score + ' %, blocs ' + p.score_blocs + ' %)'));
+  const navigation = element('p', {class: 'navigation'});
+  [[-1, '← paire précédente (p)'], [1, 'paire suivante (n) →']].forEach(([pas, titre]) => {
+    const r = voisine(rang, pas);
+    navigation.appendChild(r ? element('a', {href: '#paire-' + r, class: pas < 0 ? 'precedente' : 'suivante'}, titre) : element('span', {}, titre));
+  });
+  [['tuiles', 'Suites communes'], ['blocs', 'Blocs appariés']].forEach(([nom, titre]) => {
+    navigation.appendChild(element('a', {href: '#paire-' + rang + (nom === 'blocs' ? '-blocs' : ''), class: nom === vue ? 'vue choisie' : 'vue'}, titre));
+  });
+  detail.appendChild(navigation);
+  if (vue === 'blocs') {
+    coteACote(detail, a, b, p.apparies.map(m => a.blocs[m[0]]), p.apparies.map(m => b.blocs[m[1]]));
+    detail.appendChild(matrice(p, a, b));
+    return;
+  }
+  detail.appendChild(element('p', {}, p.tuiles.length ? 'Les plus longues suites communes, chacune de sa couleur des deux côtés ; un clic (ou Entrée) sur une suite amène les deux côtés à ses lignes.' : 'Aucune suite commune assez longue.'));
+  const suites = tableDesSuites(p, a, b);
+  detail.appendChild(suites);
+  const cotes = coteACote(detail, a, b, p.tuiles.map(t => t.slice(0, 3)), p.tuiles.map(t => t.slice(3, 6)));
+  suites.addEventListener('click', e => { const tr = e.target.closest('tr.suite'); if (tr) allerALaSuite(p, cotes, Number(tr.dataset.tuile)); });
+  suites.addEventListener('keydown', e => { const tr = e.target.closest('tr.suite'); if (tr && e.key === 'Enter') allerALaSuite(p, cotes, Number(tr.dataset.tuile)); });
+  if (p.tuiles.length) allerALaSuite(p, cotes, 0);
+}
+
+// Pour l'impression : chaque paire signalée avec le code de ses suites communes.
+function preparerImpression() {
+  const lieu = document.getElementById('impression');
+  if (lieu.childElementCount) return;
+  const signalees = donnees.paires.filter(p => p.signalee);
+  lieu.appendChild(element('h2', {}, signalees.length ? 'Le code commun des paires signalées' : 'Aucune paire signalée'));
+  const extrait = (s, e) => {
+    const l = s.fichiers[e[0]].texte.split('\n').slice(e[1] - 1, e[2]);
+    return element('pre', {class: 'extrait'}, l.map((t, k) => String(e[1] + k).padStart(5) + '  ' + t).join('\n'));
+  };
+  signalees.forEach(p => {
+    const a = soumission(p.a), b = soumission(p.b), section = element('section', {class: 'paire-imprimee'});
+    section.appendChild(element('h3', {}, 'Paire ' + p.rang + ' : ' + a.nom + ' ~ ' + b.nom + ' (' + p.score + ' %)'));
+    p.tuiles.forEach(t => {
+      section.appendChild(element('p', {}, etendueEnTexte(a, t.slice(0, 3)) + ' ~ ' + etendueEnTexte(b, t.slice(3, 6)) + ', ' + t[6] + ' symboles'));
+      const cotes = element('div', {class: 'cote-a-cote'});
+      cotes.append(extrait(a, t.slice(0, 3)), extrait(b, t.slice(3, 6)));
+      section.appendChild(cotes);
+    });
+    lieu.appendChild(section);
+  });
+}
+window.addEventListener('beforeprint', preparerImpression);
+if (window.matchMedia) window.matchMedia('print').addEventListener('change', m => { if (m.matches) preparerImpression(); });
+
+dessinerCarte();
+filtrer();
+selonAdresse();

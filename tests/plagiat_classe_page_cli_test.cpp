@@ -1,0 +1,148 @@
+// Le rapport HTML de plagiat-classe travaillé dans Chromium sans interface, comme un
+// enseignant : la vue d'ensemble, un classement rangé et filtré, une paire ouverte au clavier,
+// une suite commune qui amène les deux côtés à ses lignes, les groupes, une source en
+// Windows-1252, l'impression et un petit écran. La page s'essaie elle-même à l'adresse
+// #essai:... (page/essai.js) et écrit ce qu'elle a vu ; les attentes sont ici.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "execution.hpp"
+#include "sorties.hpp"
+
+namespace {
+
+// ana.c, ben.c et cleo.c partagent une solution (cleo.c en Windows-1252 : « récupère ») ; ben.c
+// a mis main en tête (lignes 12-26) et ses propres fonctions avant est_blanc et compter
+// (lignes 115-134), qui sont aux lignes 11-30 et 32-46 d'ana.c. dan.c, eve.c et fred.c sont
+// indépendants.
+const std::string groupe = std::string(PLAGIAT_FIXTURES) + "/groupe";
+
+class PageCli : public DossierTemporaire {
+ protected:
+  void SetUp() override {
+    DossierTemporaire::SetUp();
+    if (std::system("command -v chromium >/dev/null 2>&1") != 0) {
+      if (std::getenv("PLAGIAT_NAVIGATEUR_EXIGE") != nullptr) FAIL() << "chromium introuvable";
+      GTEST_SKIP() << "chromium n'est pas installé";
+    }
+    page = chemin("rapport.html");
+    ASSERT_EQ(lancerBinaire(PLAGIAT_BINAIRE_plagiat_classe, {"--html", page, groupe}).statut, 0);
+  }
+  std::string chromium(const std::string& taille = "1280,900") const {
+    return "timeout 120 chromium --headless --no-sandbox --disable-gpu --no-first-run "
+           "--user-data-dir='" +
+           chemin("profil") + "' --window-size=" + taille + " ";
+  }
+  // Le DOM de la page ouverte à cette adresse, une fois ses scripts passés.
+  std::string dom(const std::string& ancre, const std::string& taille = "1280,900") const {
+    const std::string sortie = chemin("dom.html");
+    std::remove(sortie.c_str());
+    std::system((chromium(taille) + "--dump-dom 'file://" + page + ancre + "' >'" + sortie +
+                 "' 2>/dev/null")
+                    .c_str());
+    return contenu(sortie);
+  }
+  // Ce que l'essai de la page a vu : "clé = valeur" par ligne.
+  static std::string vu(const std::string& d, const std::string& cle) {
+    const std::size_t debut = d.find("<pre id=\"essai\">");
+    if (debut == std::string::npos) return "(pas d'essai)";
+    std::size_t ici = d.find(">" + cle + " = ", debut);
+    if (ici != debut + 15) ici = d.find("\n" + cle + " = ", debut);
+    if (ici == std::string::npos) return "(absent)";
+    const std::size_t v = ici + cle.size() + 4;
+    return d.substr(v, d.find_first_of("\n<", v) - v);
+  }
+  void capture(const std::string& nom, const std::string& ancre,
+               const std::string& taille = "1280,900") const {
+    const std::string artefacts = PLAGIAT_ARTEFACTS;
+    std::system(("mkdir -p '" + artefacts + "'").c_str());
+    const std::string fichier = artefacts + "/" + nom;
+    std::remove(fichier.c_str());
+    std::system((chromium(taille) + "--screenshot='" + fichier + "' 'file://" + page + ancre +
+                 "' >/dev/null 2>&1")
+                    .c_str());
+    struct stat etat {};
+    EXPECT_EQ(stat(fichier.c_str(), &etat), 0) << nom;
+    EXPECT_GT(etat.st_size, 10000) << nom;
+  }
+  std::string page;
+};
+
+}  // namespace
+
+TEST_F(PageCli, VueDEnsembleRangeeFiltreeEtParcourueAuClavier) {
+  const std::string d = dom("#essai:tri=b:filtre=BEN:tuile=1");
+  EXPECT_EQ(vu(d, "erreur"), "(absent)");
+  // Les trois paires signalées, par rang : ana ~ cleo (100 %), ana ~ ben, ben ~ cleo.
+  EXPECT_EQ(vu(d, "classement"), "1,2,3");
+  // Selon la soumission B (cleo.c, ben.c, cleo.c), à égalité dans l'ordre du rang ; puis
+  // l'ordre inverse, les égalités toujours par rang.
+  EXPECT_EQ(vu(d, "rangé"), "2,1,3");
+  EXPECT_EQ(vu(d, "rangé, inversé"), "1,3,2");
+  EXPECT_EQ(vu(d, "filtré"), "2,3");  // sans tenir compte des capitales
+  // j, j, ↓ (déjà en bas), k depuis la paire 1 ouverte : la ligne 2, ouverte par Entrée.
+  EXPECT_EQ(vu(d, "ligne au clavier"), "2");
+  EXPECT_EQ(vu(d, "ouverte au clavier"), "Paire 2 : ana.c ~ ben.c (73.5 %, blocs 72.8 %)");
+  // À l'ouverture, les deux côtés à la plus longue suite ; puis à la seconde, main.
+  EXPECT_EQ(vu(d, "au départ"), "ana.c:11 | ben.c:115");
+  EXPECT_EQ(vu(d, "après la suite"), "ana.c:32 | ben.c:12");
+  EXPECT_EQ(vu(d, "suivante"), "Paire 3 : ben.c ~ cleo.c (73.5 %, blocs 72.8 %)");
+  EXPECT_EQ(vu(d, "précédente"), "Paire 2 : ana.c ~ ben.c (73.5 %, blocs 72.8 %)");
+  EXPECT_EQ(vu(d, "déborde"), "non");
+
+  // Ce qui a été lancé.
+  EXPECT_NE(d.find("<code>plagiat-classe --html " + page + " " + groupe + "</code>"),
+            std::string::npos);
+  EXPECT_NE(d.find("6 fichiers de 6 soumissions comparées ; aucune soumission écartée."),
+            std::string::npos);
+  // La répartition : 15 paires, les signalées dans leurs tranches.
+  EXPECT_EQ(occurrences(d, "class=\"tranche\""), 20u);
+  EXPECT_NE(d.find("title=\"70 à 75 % : 2 paires, dont 2 signalées\""), std::string::npos);
+  EXPECT_NE(d.find("title=\"95 à 100 % : 1 paire, dont 1 signalée\""), std::string::npos);
+  // Un seul groupe de trois, relié par ses deux liens les plus forts.
+  EXPECT_EQ(occurrences(d, "<li class=\"groupe\">"), 1u);
+  EXPECT_NE(
+      d.find("<span class=\"membres\"><b>ana.c</b>, <b>ben.c</b>, <b>cleo.c</b></span> (3 "
+             "soumissions, 3 paires signalées)<ul><li><a href=\"#paire-1\">ana.c ~ cleo.c</a> "
+             "100.0 %</li><li><a href=\"#paire-2\">ana.c ~ ben.c</a> 73.5 %</li></ul>"),
+      std::string::npos);
+  // La carte d'une petite classe, nommée.
+  EXPECT_NE(d.find("<th class=\"nom\">6. fred.c</th>"), std::string::npos);
+  capture("page_vue.png", "");
+  capture("page_paire.png", "#paire-2", "1280,2600");  // la paire sous la vue d'ensemble
+}
+
+TEST_F(PageCli, PetitEcranEtWindows1252) {
+  EXPECT_EQ(vu(dom("#essai", "500,900"), "déborde"), "non");
+  const std::string d = dom("#paire-1");
+  EXPECT_NE(d.find("/* récupère la page et compte ses mots */"), std::string::npos);
+  EXPECT_EQ(occurrences(d, "<span class=\"note\"> lu comme du Windows-1252"), 1u);  // cleo.c seul
+  EXPECT_NE(d.find("<meta name=\"viewport\""), std::string::npos);
+}
+
+TEST_F(PageCli, ImpressionDuCodeDesPairesSignalees) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) {
+    if (std::getenv("PLAGIAT_NAVIGATEUR_EXIGE") != nullptr) FAIL() << "pdftotext introuvable";
+    GTEST_SKIP() << "pdftotext (paquet poppler-utils) n'est pas installé";
+  }
+  const std::string pdf = chemin("rapport.pdf");
+  std::system(
+      (chromium() + "--print-to-pdf='" + pdf + "' 'file://" + page + "' >/dev/null 2>&1").c_str());
+  ASSERT_EQ(
+      std::system(("pdftotext -layout '" + pdf + "' '" + chemin("rapport.txt") + "'").c_str()), 0);
+  const std::string texte = contenu(chemin("rapport.txt"));
+  // La vue d'ensemble et les groupes d'abord, puis chaque paire signalée avec son code.
+  const std::size_t groupes = texte.find("Groupes");
+  const std::size_t paire = texte.find("Paire 2 : ana.c ~ ben.c (73.5 %)");
+  ASSERT_NE(groupes, std::string::npos);
+  ASSERT_NE(paire, std::string::npos);
+  EXPECT_LT(groupes, paire);
+  EXPECT_NE(texte.find("ana.c:32-46 ~ ben.c:12-26", paire), std::string::npos);
+  EXPECT_NE(texte.find("if (en_mot && lg > r.plus_long) r.plus_long = lg;", paire),
+            std::string::npos);
+  EXPECT_NE(texte.find("Paire 3 : ben.c ~ cleo.c (73.5 %)"), std::string::npos);
+}

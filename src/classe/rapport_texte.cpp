@@ -44,6 +44,13 @@ void ajouterMisDeCoteJson(std::string& j, const Rapport& r) {
   j += "\n]";
 }
 
+// Au début de chaque morceau de paires, leur détail (Rapport::detailler).
+void detaillerAuBesoin(const Rapport& r, std::size_t k, std::size_t total) {
+  if (k % pairesParMorceau == 0 && r.detailler) {
+    r.detailler(k, std::min(total, k + pairesParMorceau));
+  }
+}
+
 }  // namespace
 
 void ecrireTexte(const Rapport& r, std::ostream& sortie) {
@@ -51,9 +58,7 @@ void ecrireTexte(const Rapport& r, std::ostream& sortie) {
   std::string t = texteLisible(resume(r)) + "\n";
   if (r.avecModele) t += texteLisible(partsDuModele(r)) + "\n";
   for (std::size_t k = 0; k < retenues.size(); ++k) {
-    if (k % pairesParMorceau == 0 && r.detailler) {
-      r.detailler(k, std::min(retenues.size(), k + pairesParMorceau));
-    }
+    detaillerAuBesoin(r, k, retenues.size());
     const Paire& p = retenues[k];
     ajouter(t, "\n", std::to_string(k + 1), ". ", pourcent(p.flux.score), " %  (blocs ",
             pourcent(p.blocs.score), " %)  ", texteLisible(r.classe[p.a].nom), " ~ ",
@@ -78,9 +83,7 @@ void ecrireCsv(const Rapport& r, std::ostream& sortie) {
   const bool identifiants = avecIdentifiants(r);
   t += identifiants ? ",signalee,identifiant_a,identifiant_b\n" : ",signalee\n";
   for (std::size_t k = 0; k < r.paires.size(); ++k) {
-    if (k % pairesParMorceau == 0 && r.detailler) {
-      r.detailler(k, std::min(r.paires.size(), k + pairesParMorceau));
-    }
+    detaillerAuBesoin(r, k, r.paires.size());
     const Paire& p = r.paires[k];
     std::string preuves;
     for (std::size_t m = 0; m < p.flux.tuiles.size() && m < preuvesMontrees; ++m) {
@@ -139,9 +142,7 @@ void ecrireJson(const Rapport& r, std::ostream& sortie) {
   const bool identifiants = avecIdentifiants(r);
   j += "\"paires\":[";
   for (std::size_t k = 0; k < r.paires.size(); ++k) {
-    if (k % pairesParMorceau == 0 && r.detailler) {
-      r.detailler(k, std::min(r.paires.size(), k + pairesParMorceau));
-    }
+    detaillerAuBesoin(r, k, r.paires.size());
     const Paire& p = r.paires[k];
     j += k > 0 ? ",\n" : "\n";
     ajouter(j, "{\"rang\":", std::to_string(k + 1), ",\"a\":");

@@ -13,6 +13,7 @@
 #include "classe/echappement.hpp"
 #include "classe/lexique.hpp"
 #include "classe/pavage.hpp"
+#include "classe/pavage_reference.hpp"
 #include "classe/recueil.hpp"
 #include "classe/score_flux.hpp"
 #include "classe/soumission.hpp"
@@ -113,6 +114,16 @@ void verifierPavage(const std::vector<std::uint32_t>& a, const std::vector<std::
   }
   exiger(p.couvertsA == totalA && p.couvertsB == totalA);
   exiger(p.couvertsA <= a.size() && p.couvertsB <= b.size());
+  // Les mêmes tuiles, dans le même ordre, que le pavage le plus simple.
+  if (!p.borne) {
+    const Pavage simple = paverSimplement(a, b);
+    exiger(simple.tuiles.size() == p.tuiles.size());
+    for (std::size_t t = 0; t < p.tuiles.size(); ++t) {
+      exiger(simple.tuiles[t].debutA == p.tuiles[t].debutA &&
+             simple.tuiles[t].debutB == p.tuiles[t].debutB &&
+             simple.tuiles[t].longueur == p.tuiles[t].longueur);
+    }
+  }
 }
 
 // Des octets quelconques pris pour un nom : chaque sortie en fait de l'UTF-8 valide, la sortie

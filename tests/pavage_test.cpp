@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "aides.hpp"
 #include "classe/canonique.hpp"
+#include "classe/pavage_reference.hpp"
 
 using namespace plagiat;
 
@@ -133,4 +135,74 @@ TEST(Pavage, Barrieres) {
   }
   EXPECT_EQ(indexer(coupe).symboles, 20u);
   EXPECT_EQ(indexer(coupe).positions.size(), 4u);  // deux k-grammes de chaque côté
+}
+
+namespace {
+
+// Les mêmes tuiles, dans le même ordre, que le pavage le plus simple.
+void commeLePavageSimple(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
+                         const std::string& nom) {
+  const Pavage rapide = paver(a, b);
+  const Pavage simple = paverSimplement(a, b);
+  ASSERT_EQ(rapide.tuiles.size(), simple.tuiles.size()) << nom;
+  for (std::size_t t = 0; t < simple.tuiles.size(); ++t) {
+    EXPECT_EQ(rapide.tuiles[t].debutA, simple.tuiles[t].debutA) << nom << ", tuile " << t;
+    EXPECT_EQ(rapide.tuiles[t].debutB, simple.tuiles[t].debutB) << nom << ", tuile " << t;
+    EXPECT_EQ(rapide.tuiles[t].longueur, simple.tuiles[t].longueur) << nom << ", tuile " << t;
+  }
+  EXPECT_EQ(rapide.couvertsA, simple.couvertsA) << nom;
+  EXPECT_EQ(rapide.couvertsB, simple.couvertsB) << nom;
+  EXPECT_FALSE(rapide.borne) << nom;
+}
+
+}  // namespace
+
+TEST(Pavage, CommeLePavageSimple) {
+  const std::vector<std::uint32_t> vide;
+  const std::vector<std::uint32_t> un{7};
+  const std::vector<std::uint32_t> coupure{barriere};
+  const auto neuf = suite(1, 9);
+  const auto vingt = suite(1, 20);
+  std::vector<std::uint32_t> repetee;  // un k-gramme répété bien plus que graineMax fois
+  for (std::uint32_t r = 0; r < 90; ++r) repetee = repetee + neuf + std::vector<std::uint32_t>{r};
+  const struct {
+    const char* nom;
+    std::vector<std::uint32_t> a, b;
+  } cas[] = {
+      {"vides", vide, vide},
+      {"un symbole", un, un},
+      {"vide contre suite", vide, vingt},
+      {"juste la longueur minimale", suite(50, 3) + neuf, neuf + suite(60, 3)},
+      {"un de moins", suite(1, 8), suite(1, 8)},
+      {"un flux contre lui-même", vingt + neuf + vingt, vingt + neuf + vingt},
+      {"candidates qui se chevauchent", suite(1, 15) + suite(5, 15), suite(5, 15) + suite(1, 15)},
+      {"longueurs égales", neuf + suite(100, 2) + neuf, neuf + suite(200, 2) + neuf},
+      {"barrière au milieu", suite(1, 10) + coupure + suite(11, 10), suite(1, 20)},
+      {"barrières seules", coupure + coupure, coupure},
+      {"graine fréquente", suite(500, 30) + neuf + suite(9, 5), repetee},
+      {"fréquente des deux côtés", repetee, repetee + vingt},
+  };
+  for (const auto& c : cas) commeLePavageSimple(c.a, c.b, c.nom);
+}
+
+// Des flux tirés au hasard sur un petit alphabet, avec des barrières et des reprises : beaucoup
+// de suites communes, qui se chevauchent et s'égalent.
+TEST(Pavage, CommeLePavageSimpleAuHasard) {
+  std::minstd_rand alea(14);
+  for (int essai = 0; essai < 300; ++essai) {
+    const auto tirer = [&](std::size_t n) {
+      std::vector<std::uint32_t> f(n);
+      const auto alphabet = static_cast<std::uint32_t>(2 + alea() % 5);
+      for (std::uint32_t& s : f)
+        s = alea() % 40 == 0 ? barriere : static_cast<std::uint32_t>(alea() % alphabet);
+      return f;
+    };
+    std::vector<std::uint32_t> a = tirer(alea() % 200);
+    std::vector<std::uint32_t> b = tirer(alea() % 200);
+    // Un morceau de a recopié dans b.
+    if (a.size() > 30 && b.size() > 30) {
+      std::copy_n(a.begin() + 5, 25, b.begin() + static_cast<std::ptrdiff_t>(alea() % 5));
+    }
+    commeLePavageSimple(a, b, "essai " + std::to_string(essai));
+  }
 }

@@ -331,27 +331,15 @@ int executer(int argc, char** argv, std::string& etape) {
   const unsigned fils =
       options->fils > 0 ? options->fils : std::max(1u, std::thread::hardware_concurrency());
   Avancement avancement;
-  // Les scores de toutes les paires ; le détail des paires montrées vient ensuite, morceau par
-  // morceau, pour que la mémoire ne croisse pas comme le carré de la classe.
+  // Les scores de toutes les paires ; le détail des paires montrées vient à l'écriture,
+  // morceau par morceau, pour que la mémoire ne croisse que de quelques octets par paire.
   std::vector<plagiat::Paire> paires = plagiat::comparerClasse(
-      classe, fils, [&](std::size_t faites, std::size_t total) { avancement(faites, total); },
-      false);
+      classe, fils, [&](std::size_t faites, std::size_t total) { avancement(faites, total); });
   plagiat::ranger(paires, classe);
   plagiat::signaler(paires);
   signalerBornees(paires, classe, std::cerr);
 
   etape = "l'écriture des résultats";
-  std::pair<std::size_t, std::size_t> detaillees{0, 0};
-  const auto detailler = [&](std::size_t debut, std::size_t fin) {
-    for (std::size_t k = detaillees.first; k < detaillees.second; ++k) {
-      if (k < debut || k >= fin) {
-        paires[k].flux.tuiles = {};
-        paires[k].blocs.appariements = {};
-      }
-    }
-    plagiat::detailler(classe, std::span(paires).subspan(debut, fin - debut), fils);
-    detaillees = {debut, fin};
-  };
   plagiat::Execution execution{dateDuJour(), std::string(plagiat::version),
                                std::vector<std::string>(argv + 1, argv + argc), options->modeles,
                                plagiat::seuilDeSignalement(paires)};
@@ -363,7 +351,7 @@ int executer(int argc, char** argv, std::string& etape) {
                                  misDeCote,
                                  !options->modeles.empty(),
                                  &execution,
-                                 detailler};
+                                 fils};
   switch (options->format) {
     case Format::Texte:
       plagiat::ecrireTexte(rapport, std::cout);

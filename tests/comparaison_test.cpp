@@ -30,9 +30,12 @@ TEST(Comparaison, ResultatIndependantDesFils) {
   const auto resume = [&](unsigned fils) {
     std::vector<Paire> paires = comparerClasse(classe, fils, [](std::size_t, std::size_t) {});
     ranger(paires, classe);
+    const std::vector<Detail> details = detailler(classe, paires, fils);
     std::vector<std::tuple<std::size_t, std::size_t, double, double, float>> r;
-    for (const Paire& p : paires)
-      r.emplace_back(p.a, p.b, p.flux.score, p.blocs.score, p.detection);
+    for (std::size_t k = 0; k < paires.size(); ++k) {
+      r.emplace_back(paires[k].a, paires[k].b, paires[k].score, details[k].blocs.score,
+                     details[k].detection);
+    }
     return r;
   };
   const auto seul = resume(1);
@@ -104,8 +107,8 @@ TEST(Comparaison, MemoireQuiManqueDansUnFil) {
   EXPECT_EQ(WEXITSTATUS(etat), 42);
 }
 
-// Sans détails, seuls les scores sont gardés ; detailler rend ensuite exactement les tuiles et
-// les appariements que les détails auraient gardés.
+// Le détail d'une paire, calculé après coup, a le score que comparerClasse lui a donné, les
+// tuiles de son pavage et les appariements de la matrice de ses blocs.
 TEST(Comparaison, DetaillerApresCoup) {
   std::vector<Soumission> classe;
   for (int k = 0; k < 7; ++k) {
@@ -114,34 +117,29 @@ TEST(Comparaison, DetaillerApresCoup) {
       texte += "int g" + std::to_string(r) + "(int x) { return x * 2; }\n";
     classe.push_back(preparer(std::string(1, static_cast<char>('a' + k)), {{"a.c", texte}}));
   }
-  const auto rien = [](std::size_t, std::size_t) {};
-  const std::vector<Paire> complets = comparerClasse(classe, 3, rien, true);
-  std::vector<Paire> scores = comparerClasse(classe, 3, rien, false);
-  ASSERT_EQ(scores.size(), complets.size());
-  const auto tuiles = [](const Paire& p) {
-    std::vector<std::tuple<std::size_t, std::size_t, std::size_t>> t;
-    for (const Tuile& x : p.flux.tuiles) t.emplace_back(x.debutA, x.debutB, x.longueur);
-    return t;
-  };
-  bool unDetail = false;
-  for (std::size_t k = 0; k < scores.size(); ++k) {
-    EXPECT_TRUE(scores[k].flux.tuiles.empty() && scores[k].blocs.appariements.empty());
-    EXPECT_EQ(scores[k].flux.score, complets[k].flux.score);
-    EXPECT_EQ(scores[k].blocs.score, complets[k].blocs.score);
-    unDetail = unDetail || !complets[k].flux.tuiles.empty();
-  }
-  EXPECT_TRUE(unDetail);
-  detailler(classe, std::span(scores).subspan(2, 9), 4);
-  for (std::size_t k = 0; k < scores.size(); ++k) {
-    if (k < 2 || k >= 11) {
-      EXPECT_TRUE(scores[k].flux.tuiles.empty()) << k;
-      continue;
+  const std::vector<Paire> paires = comparerClasse(classe, 3, [](std::size_t, std::size_t) {});
+  const std::vector<Detail> details = detailler(classe, std::span(paires).subspan(2, 9), 4);
+  ASSERT_EQ(details.size(), 9u);
+  bool uneTuile = false;
+  for (std::size_t k = 0; k < details.size(); ++k) {
+    const Paire& p = paires[k + 2];
+    const Detail& d = details[k];
+    EXPECT_EQ(d.flux.score, p.score) << k;
+    const ScoreFlux flux = scorerFlux(classe[p.a], classe[p.b]);
+    ASSERT_EQ(d.flux.tuiles.size(), flux.tuiles.size()) << k;
+    for (std::size_t m = 0; m < flux.tuiles.size(); ++m) {
+      EXPECT_EQ(d.flux.tuiles[m].debutA, flux.tuiles[m].debutA);
+      EXPECT_EQ(d.flux.tuiles[m].debutB, flux.tuiles[m].debutB);
     }
-    EXPECT_EQ(tuiles(scores[k]), tuiles(complets[k])) << k;
-    ASSERT_EQ(scores[k].blocs.appariements.size(), complets[k].blocs.appariements.size()) << k;
-    for (std::size_t m = 0; m < scores[k].blocs.appariements.size(); ++m) {
-      EXPECT_EQ(scores[k].blocs.appariements[m].blocA, complets[k].blocs.appariements[m].blocA);
-      EXPECT_EQ(scores[k].blocs.appariements[m].blocB, complets[k].blocs.appariements[m].blocB);
+    uneTuile = uneTuile || !flux.tuiles.empty();
+    const ScoreBlocs blocs = scorerBlocs(similitudes(classe[p.a].blocs, classe[p.b].blocs),
+                                         classe[p.a].blocs, classe[p.b].blocs);
+    EXPECT_EQ(d.blocs.score, blocs.score) << k;
+    ASSERT_EQ(d.blocs.appariements.size(), blocs.appariements.size()) << k;
+    for (std::size_t m = 0; m < blocs.appariements.size(); ++m) {
+      EXPECT_EQ(d.blocs.appariements[m].blocA, blocs.appariements[m].blocA);
+      EXPECT_EQ(d.blocs.appariements[m].blocB, blocs.appariements[m].blocB);
     }
   }
+  EXPECT_TRUE(uneTuile);
 }

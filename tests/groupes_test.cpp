@@ -21,9 +21,9 @@ std::vector<Paire> paires(const std::vector<Arete>& aretes) {
   std::vector<Paire> p;
   for (const Arete& x : aretes) {
     Paire q;
-    q.a = x.a;
-    q.b = x.b;
-    q.flux.score = x.score;
+    q.a = static_cast<std::uint32_t>(x.a);
+    q.b = static_cast<std::uint32_t>(x.b);
+    q.score = x.score;
     q.signalee = x.signalee;
     p.push_back(q);
   }
@@ -77,7 +77,7 @@ TEST(Groupes, ArbreDesLiensLesPlusForts) {
   }
   std::vector<Paire> p = paires(aretes);
   std::stable_sort(p.begin(), p.end(),
-                   [](const Paire& x, const Paire& y) { return x.flux.score > y.flux.score; });
+                   [](const Paire& x, const Paire& y) { return x.score > y.score; });
   const std::vector<Groupe> g = grouper(p, n);
   ASSERT_EQ(g.size(), 1u);
   EXPECT_EQ(g[0].signalees, 10u);

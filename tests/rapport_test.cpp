@@ -26,7 +26,7 @@ TEST(Rapport, PairesRetenuesEtResume) {
   const std::vector<Soumission> classe(4);
   std::vector<Paire> paires(6);
   const double scores[] = {0.9, 0.5, 0.5, 0.49, 0.1, 0};
-  for (std::size_t k = 0; k < paires.size(); ++k) paires[k].flux.score = scores[k];
+  for (std::size_t k = 0; k < paires.size(); ++k) paires[k].score = scores[k];
   const struct {
     double seuil;
     bool tout;

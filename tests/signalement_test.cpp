@@ -12,7 +12,7 @@ TEST(Signalement, SeuilDeLaClasse) {
     std::vector<Paire> paires;
     for (const double s : scores) {
       Paire p;
-      p.flux.score = s;
+      p.score = s;
       paires.push_back(p);
     }
     return seuilDeSignalement(paires);

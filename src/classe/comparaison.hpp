@@ -1,8 +1,10 @@
 // La comparaison de toute une classe : chaque paire de soumissions reçoit son score (le
-// pavage de leurs flux, ScoreFlux), la couverture de ses blocs à côté et le score de
-// détection de plagiat ; ranger met les paires de la plus suspecte à la moins suspecte.
+// pavage de leurs flux, ScoreFlux), et ranger met les paires de la plus suspecte à la moins
+// suspecte. Le détail d'une paire (ses tuiles, la couverture de ses blocs, son score de
+// détection) se calcule ensuite pour les seules paires montrées.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
@@ -13,15 +15,22 @@
 
 namespace plagiat {
 
-// Une paire de la classe : a < b, indices des soumissions, rangées par nom.
+// Une paire de la classe, ce que le classement en garde : a < b, indices des soumissions,
+// rangées par nom. Une classe de 5 000 en a 12,5 millions.
 struct Paire {
-  std::size_t a = 0;
-  std::size_t b = 0;
-  ScoreFlux flux;         // le score qui range les paires
-  ScoreBlocs blocs;       // la couverture des blocs
-  float detection = 0;    // le score de détection de plagiat sur leurs tables mises en commun
-  bool bornee = false;    // une borne de travail a arrêté le score des blocs ou le pavage
+  std::uint32_t a = 0;
+  std::uint32_t b = 0;
+  double score = 0;       // celui de ScoreFlux, qui range les paires
+  bool bornee = false;    // une borne de travail arrête le score des blocs ou le pavage
   bool signalee = false;  // son score atteint le seuil de signalement de la classe
+};
+
+// Ce que les sorties montrent d'une paire : son score et ses tuiles, la couverture de ses blocs
+// et le score de détection de plagiat sur leurs tables mises en commun.
+struct Detail {
+  ScoreFlux flux;
+  ScoreBlocs blocs;
+  float detection = 0;
 };
 
 // Comparaisons de jetons au plus pour les blocs d'une paire (de l'ordre de la seconde) : au-delà,
@@ -37,18 +46,18 @@ std::uint64_t travailDeComparaison(const Bloc& x, const Bloc& y);
 // les autres ne peuvent avoir aucune tuile. Rangé ligne par ligne, a * n + b.
 std::vector<bool> pairesQuiPartagent(const std::vector<Soumission>& classe);
 
-// Toutes les paires, sur `fils` fils d'exécution, dans un ordre qui n'en dépend pas.
-// `avancement(faites, total)` est appelé de temps en temps depuis le fil appelant. Une
-// exception d'un fil (la mémoire qui manque) arrête les autres et ressort ici. Sans `details`,
-// seuls les scores sont gardés (ni tuiles ni appariements) : une grande classe tient en
-// mémoire, et detailler calcule ensuite le détail des paires montrées.
+// Toutes les paires avec leur score, sur `fils` fils d'exécution, dans un ordre qui n'en
+// dépend pas. `avancement(faites, total)` est appelé de temps en temps depuis le fil appelant.
+// Une exception d'un fil (la mémoire qui manque) arrête les autres et ressort ici.
 std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigned fils,
-                                  const std::function<void(std::size_t, std::size_t)>& avancement,
-                                  bool details = true);
+                                  const std::function<void(std::size_t, std::size_t)>& avancement);
 
-// Les tuiles et les appariements de ces paires, calculés à nouveau sur `fils` fils : ceux que
-// comparerClasse aurait gardés avec ses détails.
-void detailler(const std::vector<Soumission>& classe, std::span<Paire> paires, unsigned fils);
+// Le détail d'une paire de soumissions (a la première par le nom), le score des blocs borné
+// par travailMaxDesBlocs ; son flux.score est celui que comparerClasse donne à la paire.
+Detail detailler(const Soumission& a, const Soumission& b);
+// Le détail de ces paires de la classe, sur `fils` fils, dans leur ordre.
+std::vector<Detail> detailler(const std::vector<Soumission>& classe, std::span<const Paire> paires,
+                              unsigned fils);
 
 // Du plus haut score au plus bas ; à score égal, dans l'ordre des noms.
 void ranger(std::vector<Paire>& paires, const std::vector<Soumission>& classe);

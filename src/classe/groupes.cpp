@@ -16,9 +16,8 @@ std::vector<Groupe> grouper(std::span<const Paire> paires, std::size_t n) {
   };
   std::vector<std::size_t> ordre(paires.size());
   std::iota(ordre.begin(), ordre.end(), std::size_t{0});
-  std::stable_sort(ordre.begin(), ordre.end(), [&](std::size_t x, std::size_t y) {
-    return paires[x].flux.score > paires[y].flux.score;
-  });
+  std::stable_sort(ordre.begin(), ordre.end(),
+                   [&](std::size_t x, std::size_t y) { return paires[x].score > paires[y].score; });
   std::vector<std::size_t> liens;
   for (const std::size_t k : ordre) {
     const Paire& p = paires[k];

@@ -5,17 +5,40 @@
 #include <cstdio>
 
 #include "echappement.hpp"
+#include "parallele.hpp"
 
 namespace plagiat {
 
 std::span<const Paire> pairesRetenues(const Rapport& r) {
   if (r.tout) return r.paires;
-  const auto retenue = [&](const Paire& p) {
-    return r.seuil ? p.flux.score >= *r.seuil : p.signalee;
-  };
+  const auto retenue = [&](const Paire& p) { return r.seuil ? p.score >= *r.seuil : p.signalee; };
   std::size_t n = 0;
   while (n < r.paires.size() && retenue(r.paires[n])) ++n;
   return r.paires.first(n);
+}
+
+void ecrireParMorceaux(
+    const Rapport& r, std::span<const Paire> paires, std::ostream& sortie,
+    const std::function<void(std::size_t, const Paire&, const Detail&, std::string&)>& former) {
+  // Chaque fil forme le texte d'une part du morceau ; les parts s'écrivent dans l'ordre.
+  constexpr std::size_t pairesParPart = 64;
+  const std::size_t morceau = std::max<std::size_t>(r.morceau, 1);
+  std::vector<std::string> parts;
+  for (std::size_t debut = 0; debut < paires.size(); debut += morceau) {
+    const std::size_t fin = std::min(paires.size(), debut + morceau);
+    parts.assign((fin - debut + pairesParPart - 1) / pairesParPart, std::string());
+    enParallele(
+        parts.size(), r.fils,
+        [&](std::size_t m) {
+          const std::size_t premiere = debut + m * pairesParPart;
+          for (std::size_t k = premiere; k < std::min(fin, premiere + pairesParPart); ++k) {
+            const Paire& p = paires[k];
+            former(k, p, detailler(r.classe[p.a], r.classe[p.b]), parts[m]);
+          }
+        },
+        [](std::size_t, std::size_t) {});
+    for (const std::string& t : parts) sortie << t;
+  }
 }
 
 std::string pourcent(double score) {

@@ -38,12 +38,18 @@ struct Rapport {
   std::span<const MisDeCote> misDeCote = {};
   bool avecModele = false;               // un modèle a été retiré des soumissions
   const Execution* execution = nullptr;  // ce qui a été lancé, s'il est connu
-  // Si donné : rend détaillées (tuiles, appariements) les paires [début, fin) du classement.
-  // Les sorties l'appellent par morceaux de pairesParMorceau, dans l'ordre, avant de les
-  // écrire ; sans lui, les paires sont déjà détaillées.
-  std::function<void(std::size_t, std::size_t)> detailler = {};
+  // Le détail des paires montrées (comparaison.hpp) se calcule à l'écriture, par morceaux
+  // d'autant de paires, sur autant de fils ; la sortie n'en dépend pas.
+  unsigned fils = 1;
+  std::size_t morceau = 4096;
 };
-constexpr std::size_t pairesParMorceau = 4096;
+
+// Écrit dans `sortie`, dans l'ordre, ce que `former` ajoute pour chaque paire de `paires` : son
+// indice dans `paires`, la paire et son détail. Morceau par morceau, les détails sont calculés
+// et les textes formés sur r.fils fils ; la mémoire ne dépend que de la taille d'un morceau.
+void ecrireParMorceaux(
+    const Rapport& r, std::span<const Paire> paires, std::ostream& sortie,
+    const std::function<void(std::size_t, const Paire&, const Detail&, std::string&)>& former);
 
 // Les paires montrées par les sorties texte et HTML : les premières du classement.
 std::span<const Paire> pairesRetenues(const Rapport& r);

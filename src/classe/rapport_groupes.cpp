@@ -30,7 +30,7 @@ void ajouterGroupesTexte(const Rapport& r, std::string& t) {
             x.signalees > 1 ? " paires signalées\n" : " paire signalée\n");
     for (std::size_t m = 0; m < x.liens.size() && m < liensMontres; ++m) {
       const Paire& p = r.paires[x.liens[m]];
-      ajouter(t, "    ", pourcent(p.flux.score), " %  ", texteLisible(r.classe[p.a].nom), " ~ ",
+      ajouter(t, "    ", pourcent(p.score), " %  ", texteLisible(r.classe[p.a].nom), " ~ ",
               texteLisible(r.classe[p.b].nom), " (rang ", std::to_string(x.liens[m] + 1), ")\n");
     }
     if (x.liens.size() > liensMontres) {
@@ -56,7 +56,7 @@ void ajouterGroupesJson(const Rapport& r, std::string& j) {
       ajouterChaineJson(j, r.classe[p.a].nom);
       j += ",\"b\":";
       ajouterChaineJson(j, r.classe[p.b].nom);
-      ajouter(j, ",\"score\":", pourcentJson(p.flux.score), "}");
+      ajouter(j, ",\"score\":", pourcentJson(p.score), "}");
     }
     j += "]}";
   }

@@ -80,11 +80,11 @@ std::string execution(const Rapport& r) {
 }
 
 // Une ligne du classement.
-std::string rangee(const Rapport& r, const Paire& p, std::size_t rang) {
+std::string rangee(const Rapport& r, const Paire& p, const Detail& d, std::size_t rang) {
   const std::string n = nombre(rang);
   return "<tr class=\"paire\" id=\"rang-" + n + "\" data-rang=\"" + n + "\" tabindex=\"0\"" +
          (p.signalee ? " data-signalee=\"1\"" : "") + "><td>" + n + "</td><td class=\"score\">" +
-         pourcent(p.flux.score) + " %</td><td class=\"score\">" + pourcent(p.blocs.score) +
+         pourcent(p.score) + " %</td><td class=\"score\">" + pourcent(d.blocs.score) +
          " %</td><td>" + echapperHtml(r.classe[p.a].nom) + "</td><td>" +
          echapperHtml(r.classe[p.b].nom) + "</td></tr>\n";
 }
@@ -96,8 +96,8 @@ std::string histogramme(std::span<const Paire> paires) {
   constexpr int tranches = 20;
   std::array<std::size_t, tranches> effectifs{}, signalees{};
   for (const Paire& p : paires) {
-    const auto k = static_cast<std::size_t>(
-        std::clamp(static_cast<int>(p.flux.score * tranches), 0, tranches - 1));
+    const auto k =
+        static_cast<std::size_t>(std::clamp(static_cast<int>(p.score * tranches), 0, tranches - 1));
     ++effectifs[k];
     if (p.signalee) ++signalees[k];
   }
@@ -167,7 +167,7 @@ std::string listeDesGroupes(const Rapport& r) {
     for (const std::size_t k : g.liens) {
       const Paire& p = r.paires[k];
       ajouter(h, "<li><a href=\"#paire-", nombre(k + 1), "\">", echapperHtml(r.classe[p.a].nom),
-              " ~ ", echapperHtml(r.classe[p.b].nom), "</a> ", pourcent(p.flux.score), " %</li>");
+              " ~ ", echapperHtml(r.classe[p.b].nom), "</a> ", pourcent(p.score), " %</li>");
     }
     h += "</ul></li>\n";
   }
@@ -182,7 +182,8 @@ void ecrireHtml(const Rapport& r, std::ostream& sortie) {
       retenues.first(std::min(retenues.size(), lignesDuClassement));
   const std::size_t autres = std::min(r.paires.size() - listees.size(), pairesEnPlus);
   // Les paires que la page détaille : leurs tuiles et leurs appariements.
-  if (r.detailler) r.detailler(0, listees.size() + autres);
+  const std::vector<Detail> details =
+      detailler(r.classe, r.paires.first(listees.size() + autres), r.fils);
   std::string h =
       "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -209,7 +210,7 @@ void ecrireHtml(const Rapport& r, std::ostream& sortie) {
        "<th><button data-tri=\"a\">soumission A</button></th>"
        "<th><button data-tri=\"b\">soumission B</button></th></tr></thead>\n<tbody>\n";
   for (std::size_t k = 0; k < listees.size(); ++k) {
-    h += rangee(r, listees[k], k + 1);
+    h += rangee(r, listees[k], details[k], k + 1);
     if (h.size() > (1 << 16)) {
       sortie << h;
       h.clear();
@@ -232,7 +233,7 @@ void ecrireHtml(const Rapport& r, std::ostream& sortie) {
   h += "<section id=\"detail\"></section>\n<section id=\"impression\"></section>\n";
   h += "<script type=\"application/json\" id=\"donnees\">";
   sortie << h;
-  ecrireDonneesDeLaPage(r, listees.size() + autres, sortie);
+  ecrireDonneesDeLaPage(r, details, sortie);
   sortie << "</script>\n<script>\n"
          << scriptDeLaPage << "</script>\n<script>\n"
          << scriptDeLaPaire << "</script>\n<script>\n"

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <iosfwd>
+#include <span>
 
 #include "rapport.hpp"
 
@@ -22,8 +23,8 @@ constexpr std::size_t casesDeMatrice = 40'000;
 constexpr float poidsCommun = 0.1f;
 
 // L'objet JSON des données de la page : les noms, la source de chaque soumission d'une paire
-// montrée (une seule fois), et les `montrees` premières paires avec leurs suites communes,
-// leurs blocs appariés et leur matrice de blocs.
-void ecrireDonneesDeLaPage(const Rapport& r, std::size_t montrees, std::ostream& sortie);
+// montrée (une seule fois), et les premières paires, autant que de `details`, avec leurs suites
+// communes, leurs blocs appariés et leur matrice de blocs.
+void ecrireDonneesDeLaPage(const Rapport& r, std::span<const Detail> details, std::ostream& sortie);
 
 }  // namespace plagiat

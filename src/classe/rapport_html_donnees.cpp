@@ -103,9 +103,10 @@ void ajouterMatrice(std::string& j, const Soumission& a, const Soumission& b) {
 
 }  // namespace
 
-void ecrireDonneesDeLaPage(const Rapport& r, std::size_t montrees, std::ostream& sortie) {
+void ecrireDonneesDeLaPage(const Rapport& r, std::span<const Detail> details,
+                           std::ostream& sortie) {
   const std::size_t n = r.classe.size();
-  const std::span<const Paire> paires = r.paires.first(std::min(montrees, r.paires.size()));
+  const std::span<const Paire> paires = r.paires.first(details.size());
   std::vector<bool> montree(n, false);
   for (const Paire& p : paires) montree[p.a] = montree[p.b] = true;
   std::string j = "{\"noms\":[";
@@ -131,15 +132,16 @@ void ecrireDonneesDeLaPage(const Rapport& r, std::size_t montrees, std::ostream&
   std::size_t cases = 0;
   for (std::size_t k = 0; k < paires.size(); ++k) {
     const Paire& p = paires[k];
+    const Detail& d = details[k];
     const Soumission& a = r.classe[p.a];
     const Soumission& b = r.classe[p.b];
     j += k > 0 ? ",\n" : "\n";
     ajouter(j, "{\"rang\":", std::to_string(k + 1), ",\"a\":", std::to_string(p.a),
-            ",\"b\":", std::to_string(p.b), ",\"score\":", pourcentJson(p.flux.score),
-            ",\"score_blocs\":", pourcentJson(p.blocs.score),
+            ",\"b\":", std::to_string(p.b), ",\"score\":", pourcentJson(p.score),
+            ",\"score_blocs\":", pourcentJson(d.blocs.score),
             ",\"signalee\":", p.signalee ? "1" : "0", ",\"tuiles\":[");
-    for (std::size_t m = 0; m < p.flux.tuiles.size(); ++m) {
-      const Tuile& t = p.flux.tuiles[m];
+    for (std::size_t m = 0; m < d.flux.tuiles.size(); ++m) {
+      const Tuile& t = d.flux.tuiles[m];
       const EtenduesDeTuile e = etendues(r, p, t);
       j += m > 0 ? ",[" : "[";
       ajouterEtendue(j, e.a);
@@ -148,8 +150,8 @@ void ecrireDonneesDeLaPage(const Rapport& r, std::size_t montrees, std::ostream&
       ajouter(j, ",", std::to_string(t.longueur), "]");
     }
     j += "],\"apparies\":[";
-    for (std::size_t m = 0; m < p.blocs.appariements.size(); ++m) {
-      const Appariement& x = p.blocs.appariements[m];
+    for (std::size_t m = 0; m < d.blocs.appariements.size(); ++m) {
+      const Appariement& x = d.blocs.appariements[m];
       if (m > 0) j += ',';
       ajouter(j, "[", std::to_string(x.blocA), ",", std::to_string(x.blocB), ",",
               nombreJson(x.similitude), "]");
@@ -176,7 +178,7 @@ void ecrireDonneesDeLaPage(const Rapport& r, std::size_t montrees, std::ostream&
     for (std::size_t k = 0; k < r.paires.size(); ++k) {
       const Paire& p = r.paires[k];
       ajouter(j, k > 0 ? ",[" : "[", std::to_string(p.a), ",", std::to_string(p.b), ",",
-              pourcentJson(p.flux.score), "]");
+              pourcentJson(p.score), "]");
     }
     j += "]";
   }

@@ -44,33 +44,23 @@ void ajouterMisDeCoteJson(std::string& j, const Rapport& r) {
   j += "\n]";
 }
 
-// Au début de chaque morceau de paires, leur détail (Rapport::detailler).
-void detaillerAuBesoin(const Rapport& r, std::size_t k, std::size_t total) {
-  if (k % pairesParMorceau == 0 && r.detailler) {
-    r.detailler(k, std::min(total, k + pairesParMorceau));
-  }
-}
-
 }  // namespace
 
 void ecrireTexte(const Rapport& r, std::ostream& sortie) {
-  const std::span<const Paire> retenues = pairesRetenues(r);
   std::string t = texteLisible(resume(r)) + "\n";
   if (r.avecModele) t += texteLisible(partsDuModele(r)) + "\n";
-  for (std::size_t k = 0; k < retenues.size(); ++k) {
-    detaillerAuBesoin(r, k, retenues.size());
-    const Paire& p = retenues[k];
-    ajouter(t, "\n", std::to_string(k + 1), ". ", pourcent(p.flux.score), " %  (blocs ",
-            pourcent(p.blocs.score), " %)  ", texteLisible(r.classe[p.a].nom), " ~ ",
-            texteLisible(r.classe[p.b].nom), "\n");
-    for (std::size_t m = 0; m < p.flux.tuiles.size() && m < preuvesMontrees; ++m) {
-      t += "    " + texteLisible(preuve(r, p, p.flux.tuiles[m])) + "\n";
-    }
-    if (t.size() > (1 << 16)) {
-      sortie << t;
-      t.clear();
-    }
-  }
+  sortie << t;
+  ecrireParMorceaux(
+      r, pairesRetenues(r), sortie,
+      [&](std::size_t k, const Paire& p, const Detail& d, std::string& l) {
+        ajouter(l, "\n", std::to_string(k + 1), ". ", pourcent(p.score), " %  (blocs ",
+                pourcent(d.blocs.score), " %)  ", texteLisible(r.classe[p.a].nom), " ~ ",
+                texteLisible(r.classe[p.b].nom), "\n");
+        for (std::size_t m = 0; m < d.flux.tuiles.size() && m < preuvesMontrees; ++m) {
+          l += "    " + texteLisible(preuve(r, p, d.flux.tuiles[m])) + "\n";
+        }
+      });
+  t.clear();
   ajouterGroupesTexte(r, t);
   sortie << t;
 }
@@ -82,31 +72,26 @@ void ecrireCsv(const Rapport& r, std::ostream& sortie) {
   // Les identifiants d'un export de plateforme, en deux colonnes de plus.
   const bool identifiants = avecIdentifiants(r);
   t += identifiants ? ",signalee,identifiant_a,identifiant_b\n" : ",signalee\n";
-  for (std::size_t k = 0; k < r.paires.size(); ++k) {
-    detaillerAuBesoin(r, k, r.paires.size());
-    const Paire& p = r.paires[k];
-    std::string preuves;
-    for (std::size_t m = 0; m < p.flux.tuiles.size() && m < preuvesMontrees; ++m) {
-      if (m > 0) preuves += "; ";
-      preuves += preuve(r, p, p.flux.tuiles[m]);
-    }
-    ajouter(t, std::to_string(k + 1), ",", pourcent(p.flux.score), ",", pourcent(p.blocs.score),
-            ",", std::string(verdict(p.detection)), ",", champCsv(r.classe[p.a].nom), ",",
-            champCsv(r.classe[p.b].nom), ",", pourcent(p.flux.couvertureA), ",",
-            pourcent(p.flux.couvertureB), ",", pourcent(p.blocs.couvertureAB), ",",
-            pourcent(p.blocs.couvertureBA), ",", nombreCsv(p.detection), ",", champCsv(preuves),
-            ",", p.signalee ? "oui" : "non");
-    if (identifiants) {
-      ajouter(t, ",", champCsv(r.classe[p.a].identifiant), ",",
-              champCsv(r.classe[p.b].identifiant));
-    }
-    t += "\n";
-    if (t.size() > (1 << 16)) {
-      sortie << t;
-      t.clear();
-    }
-  }
   sortie << t;
+  ecrireParMorceaux(
+      r, r.paires, sortie, [&](std::size_t k, const Paire& p, const Detail& d, std::string& l) {
+        std::string preuves;
+        for (std::size_t m = 0; m < d.flux.tuiles.size() && m < preuvesMontrees; ++m) {
+          if (m > 0) preuves += "; ";
+          preuves += preuve(r, p, d.flux.tuiles[m]);
+        }
+        ajouter(l, std::to_string(k + 1), ",", pourcent(p.score), ",", pourcent(d.blocs.score), ",",
+                std::string(verdict(d.detection)), ",", champCsv(r.classe[p.a].nom), ",",
+                champCsv(r.classe[p.b].nom), ",", pourcent(d.flux.couvertureA), ",",
+                pourcent(d.flux.couvertureB), ",", pourcent(d.blocs.couvertureAB), ",",
+                pourcent(d.blocs.couvertureBA), ",", nombreCsv(d.detection), ",", champCsv(preuves),
+                ",", p.signalee ? "oui" : "non");
+        if (identifiants) {
+          ajouter(l, ",", champCsv(r.classe[p.a].identifiant), ",",
+                  champCsv(r.classe[p.b].identifiant));
+        }
+        l += "\n";
+      });
 }
 
 void ecrireJson(const Rapport& r, std::ostream& sortie) {
@@ -141,52 +126,49 @@ void ecrireJson(const Rapport& r, std::ostream& sortie) {
   }
   const bool identifiants = avecIdentifiants(r);
   j += "\"paires\":[";
-  for (std::size_t k = 0; k < r.paires.size(); ++k) {
-    detaillerAuBesoin(r, k, r.paires.size());
-    const Paire& p = r.paires[k];
-    j += k > 0 ? ",\n" : "\n";
-    ajouter(j, "{\"rang\":", std::to_string(k + 1), ",\"a\":");
-    ajouterChaineJson(j, r.classe[p.a].nom);
-    j += ",\"b\":";
-    ajouterChaineJson(j, r.classe[p.b].nom);
-    ajouter(j, ",\"score\":", pourcentJson(p.flux.score),
-            ",\"score_blocs\":", pourcentJson(p.blocs.score),
-            ",\"couverture_a\":", pourcentJson(p.flux.couvertureA),
-            ",\"couverture_b\":", pourcentJson(p.flux.couvertureB),
-            ",\"couverture_blocs_a_b\":", pourcentJson(p.blocs.couvertureAB),
-            ",\"couverture_blocs_b_a\":", pourcentJson(p.blocs.couvertureBA), ",\"verdict\":");
-    ajouterChaineJson(j, verdict(p.detection));
-    ajouter(j, ",\"detection\":", nombreJson(p.detection),
-            ",\"signalee\":", p.signalee ? "true" : "false", ",\"tuiles\":[");
-    for (std::size_t m = 0; m < p.flux.tuiles.size() && m < preuvesMontrees; ++m) {
-      const Tuile& t = p.flux.tuiles[m];
-      if (m > 0) j += ',';
-      const EtenduesDeTuile e = etendues(r, p, t);
-      ajouterPreuveJson(j, r, p, e.a, e.b, "jetons", std::to_string(t.longueur));
-    }
-    j += "],\"blocs\":[";
-    for (std::size_t m = 0; m < p.blocs.appariements.size() && m < preuvesMontrees; ++m) {
-      const Appariement& a = p.blocs.appariements[m];
-      const Bloc& x = r.classe[p.a].blocs[a.blocA];
-      const Bloc& y = r.classe[p.b].blocs[a.blocB];
-      if (m > 0) j += ',';
-      ajouterPreuveJson(j, r, p, {x.fichier, x.premiere, x.derniere},
-                        {y.fichier, y.premiere, y.derniere}, "similitude",
-                        nombreJson(a.similitude));
-    }
-    j += ']';
-    if (identifiants) {
-      j += ",\"identifiant_a\":";
-      ajouterChaineJson(j, r.classe[p.a].identifiant);
-      j += ",\"identifiant_b\":";
-      ajouterChaineJson(j, r.classe[p.b].identifiant);
-    }
-    j += '}';
-    if (j.size() > (1 << 16)) {
-      sortie << j;
-      j.clear();
-    }
-  }
+  sortie << j;
+  ecrireParMorceaux(
+      r, r.paires, sortie, [&](std::size_t k, const Paire& p, const Detail& d, std::string& l) {
+        l += k > 0 ? ",\n" : "\n";
+        ajouter(l, "{\"rang\":", std::to_string(k + 1), ",\"a\":");
+        ajouterChaineJson(l, r.classe[p.a].nom);
+        l += ",\"b\":";
+        ajouterChaineJson(l, r.classe[p.b].nom);
+        ajouter(l, ",\"score\":", pourcentJson(p.score),
+                ",\"score_blocs\":", pourcentJson(d.blocs.score),
+                ",\"couverture_a\":", pourcentJson(d.flux.couvertureA),
+                ",\"couverture_b\":", pourcentJson(d.flux.couvertureB),
+                ",\"couverture_blocs_a_b\":", pourcentJson(d.blocs.couvertureAB),
+                ",\"couverture_blocs_b_a\":", pourcentJson(d.blocs.couvertureBA), ",\"verdict\":");
+        ajouterChaineJson(l, verdict(d.detection));
+        ajouter(l, ",\"detection\":", nombreJson(d.detection),
+                ",\"signalee\":", p.signalee ? "true" : "false", ",\"tuiles\":[");
+        for (std::size_t m = 0; m < d.flux.tuiles.size() && m < preuvesMontrees; ++m) {
+          const Tuile& t = d.flux.tuiles[m];
+          if (m > 0) l += ',';
+          const EtenduesDeTuile e = etendues(r, p, t);
+          ajouterPreuveJson(l, r, p, e.a, e.b, "jetons", std::to_string(t.longueur));
+        }
+        l += "],\"blocs\":[";
+        for (std::size_t m = 0; m < d.blocs.appariements.size() && m < preuvesMontrees; ++m) {
+          const Appariement& a = d.blocs.appariements[m];
+          const Bloc& x = r.classe[p.a].blocs[a.blocA];
+          const Bloc& y = r.classe[p.b].blocs[a.blocB];
+          if (m > 0) l += ',';
+          ajouterPreuveJson(l, r, p, {x.fichier, x.premiere, x.derniere},
+                            {y.fichier, y.premiere, y.derniere}, "similitude",
+                            nombreJson(a.similitude));
+        }
+        l += ']';
+        if (identifiants) {
+          l += ",\"identifiant_a\":";
+          ajouterChaineJson(l, r.classe[p.a].identifiant);
+          l += ",\"identifiant_b\":";
+          ajouterChaineJson(l, r.classe[p.b].identifiant);
+        }
+        l += '}';
+      });
+  j.clear();
   j += "\n],";
   ajouterGroupesJson(r, j);
   ajouterMisDeCoteJson(j, r);

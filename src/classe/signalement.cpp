@@ -21,7 +21,7 @@ double mediane(std::vector<double> v) {
 double seuilDeSignalement(std::span<const Paire> paires) {
   std::vector<double> scores;
   scores.reserve(paires.size());
-  for (const Paire& p : paires) scores.push_back(p.flux.score);
+  for (const Paire& p : paires) scores.push_back(p.score);
   const double m = mediane(scores);
   for (double& s : scores) s = std::abs(s - m);
   const double ecart = 1.4826 * mediane(scores);
@@ -30,7 +30,7 @@ double seuilDeSignalement(std::span<const Paire> paires) {
 
 void signaler(std::span<Paire> paires) {
   const double seuil = seuilDeSignalement(paires);
-  for (Paire& p : paires) p.signalee = p.flux.score >= seuil;
+  for (Paire& p : paires) p.signalee = p.score >= seuil;
 }
 
 }  // namespace plagiat

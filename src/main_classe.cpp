@@ -17,6 +17,7 @@
 
 #include "classe/comparaison.hpp"
 #include "classe/depot.hpp"
+#include "classe/parallele.hpp"
 #include "classe/rapport.hpp"
 #include "classe/rarete.hpp"
 #include "classe/signalement.hpp"
@@ -300,14 +301,20 @@ int executer(int argc, char** argv, std::string& etape) {
   etape = "la recherche des soumissions";
   plagiat::SoumissionsDesignees depot =
       plagiat::soumissionsDesignees(options->chemins, std::cerr, options->tailleMax);
-  std::vector<plagiat::Soumission> classe;
   std::vector<plagiat::Ecartee> ecartees;
   std::vector<plagiat::MisDeCote> misDeCote = std::move(depot.misDeCote);
   signalerMisDeCote(misDeCote, std::cerr);
+  // Lues une à une, dans l'ordre de leurs messages ; analysées ensuite sur tous les fils.
+  struct Lue {
+    std::string nom;
+    std::string identifiant;
+    std::vector<std::pair<std::string, std::string>> fichiers;
+  };
+  std::vector<Lue> lues;
   for (plagiat::SoumissionALire& s : depot.soumissions) {
-    etape = "la lecture et l'analyse de " + s.nom;
-    const std::string nom = s.nom;
-    const std::string identifiant = s.identifiant;
+    etape = "la lecture de " + s.nom;
+    std::string nom = s.nom;
+    std::string identifiant = s.identifiant;
     plagiat::SoumissionLue lue = plagiat::lireFichiers(std::move(s), options->tailleMax);
     if (!lue.ecartee.empty()) {
       std::cerr << "plagiat-classe : soumission écartée : " << nom << " (" << lue.ecartee << ")\n";
@@ -316,10 +323,21 @@ int executer(int argc, char** argv, std::string& etape) {
     }
     signalerMisDeCote(lue.misDeCote, std::cerr);
     misDeCote.insert(misDeCote.end(), lue.misDeCote.begin(), lue.misDeCote.end());
-    classe.push_back(plagiat::preparer(nom, std::move(lue.fichiers)));
-    classe.back().identifiant = identifiant;
-    plagiat::exclureModele(classe.back(), modele);
+    lues.push_back({std::move(nom), std::move(identifiant), std::move(lue.fichiers)});
   }
+  etape = "l'analyse des soumissions";
+  const unsigned fils =
+      options->fils > 0 ? options->fils : std::max(1u, std::thread::hardware_concurrency());
+  std::vector<plagiat::Soumission> classe(lues.size());
+  plagiat::enParallele(
+      lues.size(), fils,
+      [&](std::size_t k) {
+        classe[k] = plagiat::preparer(std::move(lues[k].nom), std::move(lues[k].fichiers));
+        classe[k].identifiant = std::move(lues[k].identifiant);
+        plagiat::exclureModele(classe[k], modele);
+      },
+      [](std::size_t, std::size_t) {});
+  lues = std::vector<Lue>();
   if (classe.size() < 2) {
     std::cerr << "plagiat-classe : il faut au moins deux soumissions lisibles, il y en a "
               << classe.size() << "\n";
@@ -328,8 +346,6 @@ int executer(int argc, char** argv, std::string& etape) {
 
   if (options->rarete > 0) plagiat::ponderer(classe, options->rarete);
   etape = "la comparaison des paires";
-  const unsigned fils =
-      options->fils > 0 ? options->fils : std::max(1u, std::thread::hardware_concurrency());
   Avancement avancement;
   // Les scores de toutes les paires ; le détail des paires montrées vient à l'écriture,
   // morceau par morceau, pour que la mémoire ne croisse que de quelques octets par paire.

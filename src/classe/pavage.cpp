@@ -1,6 +1,8 @@
 #include "pavage.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace plagiat {
 
@@ -31,6 +33,31 @@ std::vector<bool> sansBarriere(std::span<const std::uint32_t> flux, std::size_t 
   return libres;
 }
 
+// Les positions prises d'un flux, un bit chacune.
+class Marques {
+ public:
+  explicit Marques(std::size_t n) : mots_((n + 63) / 64 + 1, 0) {}
+  // Les 64 bits à partir de `position` (au-delà du flux : libres).
+  std::uint64_t lire(std::size_t position) const {
+    const std::size_t m = position / 64;
+    const std::size_t decalage = position % 64;
+    if (decalage == 0) return mots_[m];
+    return (mots_[m] >> decalage) | (mots_[m + 1] << (64 - decalage));
+  }
+  void prendre(std::size_t debut, std::size_t n) {
+    for (std::size_t p = debut; p < debut + n;) {
+      const std::size_t decalage = p % 64;
+      const std::size_t combien = std::min<std::size_t>(64 - decalage, debut + n - p);
+      const std::uint64_t masque = combien == 64 ? ~0ull : ((1ull << combien) - 1) << decalage;
+      mots_[p / 64] |= masque;
+      p += combien;
+    }
+  }
+
+ private:
+  std::vector<std::uint64_t> mots_;
+};
+
 }  // namespace
 
 IndexDesGraines indexer(std::span<const std::uint32_t> flux, std::size_t k) {
@@ -39,6 +66,11 @@ IndexDesGraines indexer(std::span<const std::uint32_t> flux, std::size_t k) {
   index.symboles = static_cast<std::size_t>(
       flux.size() - static_cast<std::size_t>(std::count(flux.begin(), flux.end(), barriere)));
   if (flux.size() < k) return index;
+  index.barrieres.resize(flux.size());
+  for (std::size_t j = flux.size(), prochaine = flux.size(); j-- > 0;) {
+    if (flux[j] == barriere) prochaine = j;
+    index.barrieres[j] = static_cast<std::uint32_t>(prochaine);
+  }
   const std::size_t n = flux.size() - k + 1;
   index.empreintes.resize(n);
   for (std::size_t j = 0; j < n; ++j) index.empreintes[j] = empreinte(flux.data() + j, k);
@@ -60,15 +92,41 @@ IndexDesGraines indexer(std::span<const std::uint32_t> flux, std::size_t k) {
     return x < y;
   });
   const std::size_t nbPositions = index.positions.size();
+  index.precedents.reserve(nbPositions);
+  index.plageDe.assign(n, 0);
+  for (const std::uint32_t p : index.positions) {
+    index.precedents.push_back(p > 0 ? flux[p - 1] : barriere);
+  }
   for (std::size_t debut = 0; debut < nbPositions;) {
     std::size_t fin = debut + 1;
+    bool uniforme = true;
     while (fin < nbPositions &&
            index.empreintes[index.positions[fin]] == index.empreintes[index.positions[debut]]) {
+      const auto premier = flux.subspan(index.positions[debut], k);
+      uniforme = uniforme &&
+                 std::equal(premier.begin(), premier.end(), flux.begin() + index.positions[fin]);
       ++fin;
+    }
+    for (std::size_t q = debut; q < fin; ++q) {
+      index.plageDe[index.positions[q]] = static_cast<std::uint32_t>(index.plages.size());
     }
     index.distinctes.push_back(index.empreintes[index.positions[debut]]);
     index.plages.emplace_back(static_cast<std::uint32_t>(debut), static_cast<std::uint32_t>(fin));
+    index.uniformes.push_back(uniforme);
     debut = fin;
+  }
+  index.parPrecedent = index.positions;
+  for (const auto& [debut, fin] : index.plages) {
+    std::sort(index.parPrecedent.begin() + debut, index.parPrecedent.begin() + fin,
+              [&](std::uint32_t x, std::uint32_t y) {
+                const std::uint32_t px = x > 0 ? flux[x - 1] : barriere;
+                const std::uint32_t py = y > 0 ? flux[y - 1] : barriere;
+                return px != py ? px < py : x < y;
+              });
+  }
+  index.precedentsRanges.reserve(nbPositions);
+  for (const std::uint32_t p : index.parPrecedent) {
+    index.precedentsRanges.push_back(p > 0 ? flux[p - 1] : barriere);
   }
   return index;
 }
@@ -85,8 +143,30 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
     std::uint32_t longueur, i, j;
   };
   std::vector<Candidate> candidates;
+  candidates.reserve(la);  // de l'ordre d'une par position de a entre deux soumissions proches
+  std::vector<std::uint32_t> debuts;
   std::uint64_t travail = 0;
   // Les candidates d'une graine de a, en i, dont les occurrences dans b sont [debut, fin).
+  const std::uint32_t* const positionsB = indexB.positions.data();
+  const std::uint32_t* const precedentsB = indexB.precedents.data();
+  // La candidate qui commence en i et j, prolongée aussi loin que a et b sont égaux. Une suite
+  // ne passe pas une barrière de a ; une barrière de b n'égale aucun symbole de a.
+  const auto prolonger = [&](std::size_t i, std::size_t j) {
+    const std::size_t limite = std::min(indexA.barrieres[i] - i, lb - j);
+    std::size_t longueur = k;
+    // Deux symboles à la fois, puis peut-être un.
+    while (longueur + 2 <= limite) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a.data() + i + longueur, sizeof x);
+      std::memcpy(&y, b.data() + j + longueur, sizeof y);
+      if (x != y) break;
+      longueur += 2;
+    }
+    if (longueur < limite && a[i + longueur] == b[j + longueur]) ++longueur;
+    candidates.push_back({static_cast<std::uint32_t>(longueur), static_cast<std::uint32_t>(i),
+                          static_cast<std::uint32_t>(j)});
+    travail += longueur;
+  };
   const auto essayer = [&](std::size_t i, const std::uint32_t* debut, const std::uint32_t* fin) {
     if (static_cast<std::size_t>(fin - debut) > graineMax) {
       // Les graineMax occurrences à partir de graineMax / 2 avant la position proportionnelle.
@@ -97,95 +177,153 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
       fin = debut + std::min(n, premier + graineMax);
       debut += std::min(n, premier);
     }
+    // Pas le début d'une suite maximale si les symboles d'avant sont égaux (et pas des
+    // barrières, qui ne sont d'aucune suite) : les autres occurrences sont mises de côté sans
+    // branchement, puis prolongées.
+    const std::uint32_t avant = i > 0 ? a[i - 1] : barriere;
+    const std::uint32_t* const avantB = precedentsB + (debut - positionsB);
+    if (debuts.size() < static_cast<std::size_t>(fin - debut)) {
+      debuts.resize(static_cast<std::size_t>(fin - debut));
+    }
+    std::size_t nbDebuts = 0;
     for (const std::uint32_t* p = debut; p != fin; ++p) {
-      const std::size_t j = *p;
-      // Pas le début d'une suite maximale.
-      if (i > 0 && j > 0 && a[i - 1] == b[j - 1] && a[i - 1] != barriere) continue;
-      std::size_t longueur = k;
-      while (i + longueur < la && j + longueur < lb && a[i + longueur] == b[j + longueur] &&
-             a[i + longueur] != barriere) {
-        ++longueur;
-      }
-      candidates.push_back({static_cast<std::uint32_t>(longueur), static_cast<std::uint32_t>(i),
-                            static_cast<std::uint32_t>(j)});
-      travail += longueur;
+      debuts[nbDebuts] = *p;
+      nbDebuts += avantB[p - debut] != avant || avant == barriere;
+    }
+    for (std::size_t d = 0; d < nbDebuts; ++d) prolonger(i, debuts[d]);
+  };
+  // Les mêmes, quand ces occurrences sont toute la plage eb de b, sans k-gramme fréquent : dans
+  // l'ordre de leurs symboles d'avant, celles dont ce symbole est celui d'avant i sont sautées
+  // d'un coup ; les autres, prolongées, sont remises par j croissant.
+  const auto essayerParPrecedent = [&](std::size_t i, std::size_t eb) {
+    const std::uint32_t avant = i > 0 ? a[i - 1] : barriere;
+    const auto [debut, fin] = indexB.plages[eb];
+    const std::uint32_t* const precedents = indexB.precedentsRanges.data();
+    // Au plus graineMax symboles : compter sans branchement coûte moins qu'une dichotomie.
+    std::size_t avantLui = 0, egaux = 0;
+    for (std::size_t q = debut; q < fin; ++q) {
+      avantLui += precedents[q] < avant;
+      egaux += precedents[q] == avant;
+    }
+    const std::size_t saut = debut + avantLui;
+    const std::size_t finDuSaut = avant != barriere ? saut + egaux : saut;
+    const std::size_t premiere = candidates.size();
+    for (std::size_t q = debut; q < saut; ++q) prolonger(i, indexB.parPrecedent[q]);
+    for (std::size_t q = finDuSaut; q < fin; ++q) prolonger(i, indexB.parPrecedent[q]);
+    for (std::size_t x = premiere + 1; x < candidates.size(); ++x) {
+      const Candidate c = candidates[x];
+      std::size_t y = x;
+      for (; y > premiere && candidates[y - 1].j > c.j; --y) candidates[y] = candidates[y - 1];
+      candidates[y] = c;
     }
   };
-  // Les empreintes communes, puis dans chacune les k-grammes égaux : les positions de chaque
-  // index y sont rangées par k-gramme, puis croissantes.
-  const auto kgramme = [k](std::span<const std::uint32_t> flux, std::uint32_t position) {
-    return flux.subspan(position, k);
-  };
-  const auto inferieur = [](std::span<const std::uint32_t> x, std::span<const std::uint32_t> y) {
-    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
-  };
-  std::size_t ea = 0, eb = 0;
-  while (ea < indexA.distinctes.size() && eb < indexB.distinctes.size() && !pavage.borne) {
+  // Les empreintes communes, en parcourant ensemble les empreintes distinctes des deux index :
+  // pour chaque plage de a, la plage de b de même empreinte.
+  constexpr std::uint32_t aucune = UINT32_MAX;
+  std::vector<std::uint32_t> enB(indexA.distinctes.size(), aucune);
+  // Pour chaque plage de a : 0 pas encore vue, 1 même k-gramme que sa plage de b, 2 un autre,
+  // 3 plusieurs k-grammes sous une même empreinte.
+  std::vector<std::uint8_t> verifiees(indexA.distinctes.size(), 0);
+  bool commune = false;
+  for (std::size_t ea = 0, eb = 0;
+       ea < indexA.distinctes.size() && eb < indexB.distinctes.size();) {
     if (indexA.distinctes[ea] != indexB.distinctes[eb]) {
       ++(indexA.distinctes[ea] < indexB.distinctes[eb] ? ea : eb);
       continue;
     }
-    const std::uint32_t* pa = indexA.positions.data() + indexA.plages[ea].first;
-    const std::uint32_t* finA = indexA.positions.data() + indexA.plages[ea].second;
-    const std::uint32_t* pb = indexB.positions.data() + indexB.plages[eb].first;
-    const std::uint32_t* finB = indexB.positions.data() + indexB.plages[eb].second;
-    while (pa != finA && pb != finB) {
-      const auto ga = kgramme(a, *pa);
-      const auto gb = kgramme(b, *pb);
-      const std::uint32_t* groupeA = pa;
-      while (groupeA != finA && std::equal(ga.begin(), ga.end(), kgramme(a, *groupeA).begin())) {
-        ++groupeA;
-      }
-      const std::uint32_t* groupeB = pb;
-      while (groupeB != finB && std::equal(gb.begin(), gb.end(), kgramme(b, *groupeB).begin())) {
-        ++groupeB;
-      }
-      if (inferieur(ga, gb)) {
-        pa = groupeA;
-      } else if (inferieur(gb, ga)) {
-        pb = groupeB;
-      } else {
-        for (; pa != groupeA; ++pa) essayer(*pa, pb, groupeB);
-        pb = groupeB;
-      }
-    }
+    enB[ea] = static_cast<std::uint32_t>(eb);
+    commune = true;
     ++ea;
     ++eb;
+  }
+  // Puis chaque position de a dans l'ordre, avec les occurrences de son k-gramme dans b : leurs
+  // positions y sont rangées par k-gramme, puis croissantes.
+  const auto kgramme = [k](std::span<const std::uint32_t> flux, std::size_t position) {
+    return flux.subspan(position, k);
+  };
+  for (std::size_t i = 0; commune && i + k <= la && !pavage.borne; ++i) {
+    if (!indexA.libres[i]) continue;
+    const std::uint32_t ea = indexA.plageDe[i];
+    const std::uint32_t eb = enB[ea];
+    if (eb == aucune) continue;
+    const std::uint32_t* debut = indexB.positions.data() + indexB.plages[eb].first;
+    const std::uint32_t* fin = indexB.positions.data() + indexB.plages[eb].second;
+    if (verifiees[ea] == 0) {
+      // Un seul k-gramme de chaque côté : égaux ou non, une fois pour toutes.
+      const bool uniformes = indexA.uniformes[ea] && indexB.uniformes[eb];
+      const auto ga = kgramme(a, i);
+      verifiees[ea] = !uniformes                                                     ? 3
+                      : std::equal(ga.begin(), ga.end(), kgramme(b, *debut).begin()) ? 1
+                                                                                     : 2;
+    }
+    if (verifiees[ea] == 2) continue;
+    if (verifiees[ea] == 1 && static_cast<std::size_t>(fin - debut) <= graineMax) {
+      essayerParPrecedent(i, eb);
+      pavage.borne = travail > travailMaxDuPavage;
+      continue;
+    }
+    if (verifiees[ea] == 3) {
+      const auto ga = kgramme(a, i);
+      // Deux k-grammes de même empreinte : ceux de b égaux à celui de a.
+      const auto inferieur = [&](std::uint32_t position, std::span<const std::uint32_t> g) {
+        const auto x = kgramme(b, position);
+        return std::lexicographical_compare(x.begin(), x.end(), g.begin(), g.end());
+      };
+      const auto superieur = [&](std::span<const std::uint32_t> g, std::uint32_t position) {
+        const auto x = kgramme(b, position);
+        return std::lexicographical_compare(g.begin(), g.end(), x.begin(), x.end());
+      };
+      debut = std::lower_bound(debut, fin, ga, inferieur);
+      fin = std::upper_bound(debut, fin, ga, superieur);
+    }
+    essayer(i, debut, fin);
     pavage.borne = travail > travailMaxDuPavage;
   }
-  // De la plus longue à la plus courte, puis par i et j : deux tris stables en comptant, par i
-  // (les candidates d'un même i naissent ensemble, par j croissant), puis par longueur.
-  std::vector<Candidate> rangees(candidates.size());
-  const auto ranger = [&](std::size_t nbCles, const auto& cle) {
-    std::vector<std::size_t> places(nbCles + 1, 0);
-    for (const Candidate& c : candidates) ++places[cle(c) + 1];
-    for (std::size_t l = 1; l < places.size(); ++l) places[l] += places[l - 1];
-    for (const Candidate& c : candidates) rangees[places[cle(c)]++] = c;
-    candidates.swap(rangees);
-  };
+  // De la plus longue à la plus courte, puis par i et j : nées par i puis j croissants, un tri
+  // stable en comptant, par longueur.
+  if (candidates.empty()) return pavage;
   std::uint32_t plusLongue = 0;
   for (const Candidate& c : candidates) plusLongue = std::max(plusLongue, c.longueur);
-  ranger(la, [](const Candidate& c) { return c.i; });
-  ranger(plusLongue + 1, [&](const Candidate& c) { return plusLongue - c.longueur; });
-  rangees = {};
-  std::vector<std::uint8_t> marquesA(la, 0);
-  std::vector<std::uint8_t> marquesB(lb, 0);
+  std::vector<std::uint32_t> places(plusLongue + 2 - static_cast<std::uint32_t>(k), 0);
+  for (const Candidate& c : candidates) ++places[plusLongue - c.longueur + 1];
+  for (std::size_t l = 1; l < places.size(); ++l) places[l] += places[l - 1];
+  std::vector<Candidate> rangees(candidates.size());
+  for (const Candidate& c : candidates) rangees[places[plusLongue - c.longueur]++] = c;
+  candidates.swap(rangees);
+  rangees = std::vector<Candidate>();
+  // Les parties libres des deux côtés, 64 positions à la fois : une tuile pour chaque suite
+  // d'au moins k positions libres.
+  Marques prisesA(la);
+  Marques prisesB(lb);
   for (const Candidate& c : candidates) {
     std::size_t libres = 0;
-    for (std::size_t t = 0; t <= c.longueur; ++t) {
-      if (t < c.longueur && !marquesA[c.i + t] && !marquesB[c.j + t]) {
-        ++libres;
-        continue;
-      }
+    const auto conclure = [&](std::size_t fin) {
       if (libres >= k) {
-        const std::size_t s = t - libres;
-        for (std::size_t u = s; u < t; ++u) marquesA[c.i + u] = marquesB[c.j + u] = 1;
+        const std::size_t s = fin - libres;
+        prisesA.prendre(c.i + s, libres);
+        prisesB.prendre(c.j + s, libres);
         pavage.tuiles.push_back({c.i + s, c.j + s, libres});
         pavage.couvertsA += libres;
         pavage.couvertsB += libres;
       }
       libres = 0;
+    };
+    for (std::size_t t = 0; t < c.longueur; t += 64) {
+      const std::size_t n = std::min<std::size_t>(64, c.longueur - t);
+      std::uint64_t prises = prisesA.lire(c.i + t) | prisesB.lire(c.j + t);
+      if (n < 64) prises |= ~0ull << n;
+      for (std::size_t bit = 0; bit < n;) {
+        const std::size_t libresIci = std::min<std::size_t>(
+            n - bit, static_cast<std::size_t>(std::countr_zero(prises >> bit)));
+        libres += libresIci;
+        bit += libresIci;
+        if (bit >= n) break;
+        conclure(t + bit);
+        bit += std::min<std::size_t>(n - bit,
+                                     static_cast<std::size_t>(std::countr_one(prises >> bit)));
+      }
     }
+    conclure(c.longueur);
   }
   return pavage;
 }

@@ -26,9 +26,16 @@ struct IndexDesGraines {
   std::size_t symboles = 0;               // ceux du flux qui ne sont pas des barrières
   std::vector<std::uint64_t> empreintes;  // celle du k-gramme qui commence en chaque position
   std::vector<bool> libres;               // si ce k-gramme ne contient aucune barrière
+  std::vector<std::uint32_t> barrieres;   // la première barrière à partir de chaque position
   std::vector<std::uint32_t> positions;
+  std::vector<std::uint32_t> plageDe;     // pour chaque position, la plage de son empreinte
+  std::vector<std::uint32_t> precedents;  // le symbole avant chaque position (barriere au début)
   std::vector<std::uint64_t> distinctes;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> plages;  // dans `positions`
+  std::vector<bool> uniformes;  // si les positions d'une plage ont toutes le même k-gramme
+  // Les positions de chaque plage rangées par symbole d'avant puis croissantes, et ces symboles.
+  std::vector<std::uint32_t> parPrecedent;
+  std::vector<std::uint32_t> precedentsRanges;
 };
 IndexDesGraines indexer(std::span<const std::uint32_t> flux, std::size_t k = longueurMin);
 

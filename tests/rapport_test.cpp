@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "aides.hpp"
+#include "classe/signalement.hpp"
 
 using namespace plagiat;
 
@@ -60,4 +66,35 @@ TEST(Rapport, ResumeDesMisDeCote) {
   EXPECT_EQ(resume({classe, paires, 0.5, false, ecartees, deux}),
             "2 soumissions, 1 paire ; 0 atteint 50.0 %. 1 soumission écartée : zoe. 2 fichiers "
             "d'archive mis de côté.");
+}
+
+// Le détail calculé morceau par morceau, sur un ou plusieurs fils : les mêmes octets, quelle que
+// soit la taille des morceaux.
+TEST(Rapport, MemesOctetsQuelsQueSoientLesMorceauxEtLesFils) {
+  std::vector<Soumission> classe;
+  for (int k = 0; k < 9; ++k) {
+    std::string texte = k % 3 ? trier : principal + trier;
+    for (int r = 0; r < k % 4; ++r) {
+      texte += "int g" + std::to_string(r) + "(int x) { while (x > 1) { x = x / 2; } return x; }\n";
+    }
+    classe.push_back(preparer(std::string(1, static_cast<char>('a' + k)), {{"a.c", texte}}));
+  }
+  std::vector<Paire> paires = comparerClasse(classe, 2, [](std::size_t, std::size_t) {});
+  ranger(paires, classe);
+  signaler(paires);
+  const auto ecrire = [&](unsigned fils, std::size_t morceau) {
+    Rapport r{classe, paires, std::nullopt, true};
+    r.fils = fils;
+    r.morceau = morceau;
+    std::ostringstream texte, csv, json;
+    ecrireTexte(r, texte);
+    ecrireCsv(r, csv);
+    ecrireJson(r, json);
+    return std::vector<std::string>{texte.str(), csv.str(), json.str()};
+  };
+  const std::vector<std::string> attendu = ecrire(1, 4096);
+  EXPECT_NE(attendu[0].find("\n36. "), std::string::npos) << attendu[0];
+  for (const auto& [fils, morceau] : {std::pair<unsigned, std::size_t>{8, 1}, {3, 5}, {2, 36}}) {
+    EXPECT_EQ(ecrire(fils, morceau), attendu) << fils << " fils, morceaux de " << morceau;
+  }
 }

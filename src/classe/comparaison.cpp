@@ -47,6 +47,14 @@ namespace {
 
 // Si le score des blocs de la paire s'arrête à travailMaxDesBlocs.
 bool blocsBornes(const Soumission& a, const Soumission& b) {
+  // Un majorant d'abord : min · (max - min + 1) <= x · y pour x, y >= 1.
+  const auto somme = [](const std::vector<Bloc>& blocs) {
+    std::uint64_t s = 0;
+    for (const Bloc& x : blocs) s += x.longueur;
+    return s;
+  };
+  const std::uint64_t nb = std::uint64_t{a.blocs.size()} * b.blocs.size();
+  if (somme(a.blocs) * somme(b.blocs) + 32 * nb <= travailMaxDesBlocs) return false;
   std::uint64_t travail = 0;
   for (const Bloc& x : a.blocs) {
     for (const Bloc& y : b.blocs) {

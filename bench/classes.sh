@@ -24,7 +24,8 @@ trap 'rm -rf "$dossier"' EXIT
 
 # mesurer COMMANDE... : "secondes kilo-octets" du temps réel et de la mémoire maximale.
 mesurer() {
-  { /usr/bin/time -f '%e %M' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1
+  /usr/bin/time -o "$dossier/temps" -f '%e %M' "$@" >/dev/null 2>&1
+  tail -n 1 "$dossier/temps"
 }
 
 printf '| %12s | %8s | %10s | %12s | %12s |\n' soumissions "-j" "temps (s)" "mémoire (Mo)" "paires/s"

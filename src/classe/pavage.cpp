@@ -296,6 +296,18 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
   Marques prisesA(la);
   Marques prisesB(lb);
   for (const Candidate& c : candidates) {
+    if (c.longueur <= 64) {
+      // Une candidate courte qui n'a pas k positions libres de suite ne pose rien : la plupart,
+      // une fois les plus longues posées.
+      std::uint64_t libresDeSuite = ~(prisesA.lire(c.i) | prisesB.lire(c.j));
+      if (c.longueur < 64) libresDeSuite &= (1ull << c.longueur) - 1;
+      for (std::size_t n = 1; n < k && libresDeSuite != 0;) {
+        const std::size_t pas = std::min(n, k - n);
+        libresDeSuite &= libresDeSuite >> pas;
+        n += pas;
+      }
+      if (libresDeSuite == 0) continue;
+    }
     std::size_t libres = 0;
     const auto conclure = [&](std::size_t fin) {
       if (libres >= k) {

@@ -577,14 +577,14 @@ class ArchiveSqlite final : public ArchivePassee {
     Requete r(base_, "SELECT nom, taille, source FROM fichier WHERE soumission = ?1 ORDER BY rang");
     r.lier(1, id);
     while (r.ligne()) {
+      std::string nom = r.texte(0);
       std::optional<std::string> texte = decompresser(r.octets(2));
       if (!texte || static_cast<std::int64_t>(texte->size()) != r.entier(1)) {
         r.remettre();
-        throw ErreurDArchive("archive " + base_.chemin() + " : archive endommagée (fichier " +
-                             r.texte(0) + " de la soumission n° " + std::to_string(id) +
-                             " illisible)");
+        throw ErreurDArchive("archive " + base_.chemin() + " : archive endommagée (fichier " + nom +
+                             " de la soumission n° " + std::to_string(id) + " illisible)");
       }
-      f.emplace_back(r.texte(0), std::move(*texte));
+      f.emplace_back(std::move(nom), std::move(*texte));
     }
     return f;
   }

@@ -26,24 +26,26 @@ struct Descripteur {
 };
 
 // Le dossier `relatif` sous `racine`, créé au besoin, ouvert sans suivre de lien ; -1 et errno
-// sinon.
-int ouvrirDossier(int racine, const std::string& relatif, bool creer) {
+// sinon (ELOOP pour un lien), `fautif` disant alors jusqu'où le chemin a pu s'ouvrir.
+int ouvrirDossier(int racine, const std::string& relatif, std::string& fautif) {
   int courant = dup(racine);
   std::size_t debut = 0;
   while (courant >= 0 && debut < relatif.size()) {
     const std::size_t barre = relatif.find('/', debut);
-    const std::string morceau =
-        relatif.substr(debut, barre == std::string::npos ? std::string::npos : barre - debut);
-    debut = barre == std::string::npos ? relatif.size() : barre + 1;
-    if (creer && mkdirat(courant, morceau.c_str(), 0755) != 0 && errno != EEXIST) {
-      const int e = errno;
-      close(courant);
-      errno = e;
-      return -1;
+    const std::size_t fin = barre == std::string::npos ? relatif.size() : barre;
+    const std::string morceau = relatif.substr(debut, fin - debut);
+    fautif = relatif.substr(0, fin);
+    debut = fin + 1;
+    int suivant = -1;
+    if (mkdirat(courant, morceau.c_str(), 0755) == 0 || errno == EEXIST) {
+      suivant = openat(courant, morceau.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
-    const int suivant =
-        openat(courant, morceau.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const int e = errno;
+    int e = errno;
+    struct stat etat {};
+    if (suivant < 0 && fstatat(courant, morceau.c_str(), &etat, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(etat.st_mode)) {
+      e = ELOOP;
+    }
     close(courant);
     errno = e;
     courant = suivant;
@@ -88,8 +90,9 @@ std::string ecrireSousDossier(const std::string& dossier,
   for (const auto& [chemin, texte] : fichiers) {
     const std::string nomComplet = dossier + "/" + chemin;
     const auto [parent, nom] = separer(chemin);
-    const Descripteur d(ouvrirDossier(racine.fd, parent, true));
-    if (d.fd < 0) return dossier + "/" + parent + " : " + raisonDExport(errno);
+    std::string fautif;
+    const Descripteur d(ouvrirDossier(racine.fd, parent, fautif));
+    if (d.fd < 0) return dossier + "/" + fautif + " : " + raisonDExport(errno);
     Descripteur f(
         openat(d.fd, nom.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (f.fd < 0) return nomComplet + " : " + raisonDExport(errno);

@@ -295,31 +295,58 @@ TEST_F(ArchiveCli, KillPendantUnAjoutLaisseLArchiveCommeAvant) {
   ASSERT_EQ(lancer({"ajouter", archive(), "avant", classe}).statut, 0);
   const std::string avant = liste();
   fs::copy_file(archive(), chemin("copie.plagiat"));
-  // La durée d'un ajout entier, sur un seul fil pour qu'il dure.
-  const auto debut = std::chrono::steady_clock::now();
-  const Resultat entier = lancer({"ajouter", "-j", "1", archive(), "grande", grande});
-  const auto duree = std::chrono::steady_clock::now() - debut;
-  ASSERT_EQ(entier.statut, 0) << entier.erreurs;
+  const std::vector<std::string> ajout = {"ajouter", "-j", "1", archive(), "grande", grande};
+  // Le journal ne commence à croître qu'à l'écriture, après la lecture et l'analyse.
+  const auto ecritureCommencee = [&] {
+    std::error_code ec;
+    return fs::file_size(archive() + "-wal", ec) > 0 && !ec;
+  };
+  const auto fini = [](pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+  };
+  // La durée d'un ajout entier, sur un seul fil pour qu'il dure, et celle de son écriture.
+  using Horloge = std::chrono::steady_clock;
+  const auto debut = Horloge::now();
+  const pid_t entier = demarrer(ajout, "entier");
+  while (!ecritureCommencee() && !fini(entier))
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  const auto ecriture = Horloge::now();
+  const Resultat r = attendre(entier, "entier");
+  const auto duree = Horloge::now() - debut, dureeDEcriture = Horloge::now() - ecriture;
+  ASSERT_EQ(r.statut, 0) << r.erreurs;
   const std::string apres = liste();
   ASSERT_NE(apres, avant);
 
+  // Un essai sur deux tue l'ajout n'importe quand, l'autre pendant son écriture.
   std::mt19937 alea(17);
-  int interrompus = 0;
-  for (int essai = 0; essai < 10; ++essai) {
+  int interrompus = 0, pendantLEcriture = 0;
+  for (int essai = 0; essai < 12; ++essai) {
     for (const std::string suffixe : {"", "-wal", "-shm"}) fs::remove(archive() + suffixe);
     fs::copy_file(chemin("copie.plagiat"), archive());
-    const auto attente = std::chrono::duration_cast<std::chrono::microseconds>(duree) *
-                         std::uniform_real_distribution<double>(0.05, 1.05)(alea);
-    const pid_t pid = demarrer({"ajouter", "-j", "1", archive(), "grande", grande}, "tue");
-    std::this_thread::sleep_for(attente);
+    const double part = std::uniform_real_distribution<double>(0.0, 1.1)(alea);
+    const pid_t pid = demarrer(ajout, "tue");
+    if (essai % 2 == 0) {
+      std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(duree) *
+                                  part);
+    } else {
+      while (!ecritureCommencee() && !fini(pid))
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      std::this_thread::sleep_for(
+          std::chrono::duration_cast<std::chrono::microseconds>(dureeDEcriture) * part);
+    }
     kill(pid, SIGKILL);
-    const Resultat r = attendre(pid, "tue");
+    const Resultat tue = attendre(pid, "tue");
     verifierSaine();
     const std::string l = liste();
-    EXPECT_TRUE(l == avant || l == apres) << "essai " << essai << " (" << r.statut << ") :\n" << l;
-    if (r.statut == 128 + SIGKILL) ++interrompus;
+    EXPECT_TRUE(l == avant || l == apres) << "essai " << essai << " (" << tue.statut << ") :\n"
+                                          << l;
+    if (tue.statut == 128 + SIGKILL) ++interrompus;
+    if (tue.statut == 128 + SIGKILL && essai % 2 == 1 && l == avant) ++pendantLEcriture;
   }
-  EXPECT_GE(interrompus, 5);
+  EXPECT_GE(pendantLEcriture, 1);  // l'essai a bien tué des écritures commencées
+  EXPECT_GE(interrompus, 6);
 }
 
 TEST_F(ArchiveCli, UnLecteurEtDesEcrituresEnMemeTemps) {

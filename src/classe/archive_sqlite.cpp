@@ -435,12 +435,15 @@ class ArchiveSqlite final : public ArchivePassee {
     Requete r(base_, "SELECT soumission FROM empreinte WHERE valeur = ?1 LIMIT ?2");
     std::unordered_map<std::int64_t, std::size_t> comptes;
     std::vector<std::int64_t> ayants;
+    // Une ligne de plus que frequenceMax dit que l'empreinte est trop fréquente.
+    const std::int64_t limite =
+        static_cast<std::int64_t>(std::min<std::size_t>(frequenceMax, INT64_MAX - 1)) + 1;
     std::vector<std::uint64_t> distinctes(empreintes.begin(), empreintes.end());
     std::sort(distinctes.begin(), distinctes.end());
     distinctes.erase(std::unique(distinctes.begin(), distinctes.end()), distinctes.end());
     for (const std::uint64_t v : distinctes) {
       ayants.clear();
-      r.lier(1, signe(v)).lier(2, static_cast<std::int64_t>(frequenceMax) + 1);
+      r.lier(1, signe(v)).lier(2, limite);
       while (r.ligne()) ayants.push_back(r.entier(0));
       if (ayants.size() > frequenceMax) continue;
       for (const std::int64_t id : ayants) ++comptes[id];

@@ -3,8 +3,8 @@
 # générées (bench/generer, environ 300 lignes chacune) ajoutées une à une par plagiat-archive
 # (construction Release, tous les cœurs), puis une classe de 400 ajoutée à ces 100 000.
 # Affiche le temps total des ajouts, la place par soumission en plus de ses sources
-# compressées, et le temps de l'ajout de la classe de 400 ; sort en échec au-delà de
-# 5 minutes, de 2 Ko ou de 10 s.
+# compressées, le temps de l'ajout de la classe de 400, puis ceux de lister et verifier ; sort
+# en échec au-delà de 5 minutes, de 2 Ko ou de 10 s.
 #
 #   bash bench/archive.sh [CLASSES]     (100 par défaut ; CLASSES × 1 000 soumissions)
 set -euo pipefail
@@ -35,6 +35,8 @@ rm -rf "$dossier/classe"
 "$construction/bench/generer" classe "$dossier/classe" 400 100001
 quatre_cents="$(secondes "$outil" ajouter "$archive" "nouvelle" "$dossier/classe")"
 "$outil" lister "$archive" | tail -n 1
+lister="$(secondes "$outil" lister "$archive")"
+verifier="$(secondes "$outil" verifier "$archive")"
 
 # La place des sources compressées, lue dans l'archive même.
 read -r soumissions sources octets < <(python3 - "$archive" <<'PY'
@@ -47,11 +49,12 @@ PY
 )
 taille="$(stat -c %s "$archive")"
 awk -v n="$soumissions" -v src="$sources" -v o="$octets" -v f="$taille" -v t="$total" \
-  -v q="$quatre_cents" -v c="$(nproc)" -v k="$classes" 'BEGIN {
+  -v q="$quatre_cents" -v c="$(nproc)" -v k="$classes" -v l="$lister" -v v="$verifier" 'BEGIN {
   par = (f - src) / n
   printf "%d classes de 1 000 ajoutées en %.1f s (%.0f soumissions/s, %d cœurs)\n", k, t, k * 1000 / t, c
   printf "archive : %.1f Mo pour %d soumissions ; sources : %.1f Mo, compressées en %.1f Mo\n",
     f / 1e6, n, o / 1e6, src / 1e6
   printf "place par soumission en plus de ses sources compressées : %.0f octets\n", par
   printf "ajout d'"'"'une classe de 400 à l'"'"'archive : %.2f s\n", q
+  printf "lister : %.2f s ; verifier (tout recalculé des sources, un fil) : %.1f s\n", l, v
   if (t > 300 || par > 2048 || q > 10) exit 1 }'

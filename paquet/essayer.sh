@@ -19,10 +19,11 @@ rm -f "$construction"/plagiat_*.deb
 paquet="$(realpath "$construction"/plagiat_*.deb)"
 echo "paquet : $paquet"
 
-# Ses dépendances, calculées : la libc, libarchive et la bibliothèque C++ de plagiat-classe.
+# Ses dépendances, calculées : la libc, libarchive et la bibliothèque C++ de plagiat-classe,
+# SQLite et zstd de plagiat-archive.
 depend="$(dpkg-deb -f "$paquet" Depends)"
 echo "Depends: $depend"
-for d in libc6 libarchive13 libstdc++6; do
+for d in libc6 libarchive13 libstdc++6 libsqlite3-0 libzstd1; do
   [[ $depend == *"$d "* || $depend == *"$d," || $depend == *"$d" ]] ||
     echec "$d manque aux dépendances : $depend"
 done
@@ -30,14 +31,16 @@ done
 copie="$(mktemp -d)"
 trap 'rm -rf "$copie"' EXIT
 dpkg-deb -x "$paquet" "$copie"
-for f in usr/bin/plagiat usr/bin/plagiat-classe usr/share/man/man1/plagiat.1.gz \
-  usr/share/man/man1/plagiat-classe.1.gz usr/share/bash-completion/completions/plagiat \
-  usr/share/bash-completion/completions/plagiat-classe; do
+for f in usr/bin/plagiat usr/bin/plagiat-classe usr/bin/plagiat-archive \
+  usr/share/man/man1/plagiat.1.gz usr/share/man/man1/plagiat-classe.1.gz \
+  usr/share/man/man1/plagiat-archive.1.gz usr/share/bash-completion/completions/plagiat \
+  usr/share/bash-completion/completions/plagiat-classe \
+  usr/share/bash-completion/completions/plagiat-archive; do
   [ -f "$copie/$f" ] || echec "$f manque au paquet"
 done
 # plagiat démarre sans charger la bibliothèque C++.
 ! ldd "$copie/usr/bin/plagiat" | grep -q 'libstdc++' || echec "plagiat charge libstdc++"
-for outil in plagiat plagiat-classe; do
+for outil in plagiat plagiat-classe plagiat-archive; do
   [ "$("$copie/usr/bin/$outil" --version)" = "$outil $(dpkg-deb -f "$paquet" Version)" ] ||
     echec "$outil --version ne donne pas la version du paquet"
   man -l "$copie/usr/share/man/man1/$outil.1.gz" >/dev/null || echec "man $outil illisible"
@@ -49,5 +52,10 @@ sortie="$("$copie/usr/bin/plagiat" "$racine/exemples/original.c" "$racine/exempl
 classe="$("$copie/usr/bin/plagiat-classe" --seuil 0.9 "$racine/tests/fixtures/classe")"
 [[ $classe == "4 soumissions, 6 paires ; 1 atteint 90.0 %."* ]] ||
   echec "plagiat-classe installé : $classe"
+archive="$copie/passees.plagiat"
+"$copie/usr/bin/plagiat-archive" ajouter "$archive" "2024 tp" "$racine/tests/fixtures/classe" \
+  >/dev/null || echec "plagiat-archive installé : ajout"
+[ "$("$copie/usr/bin/plagiat-archive" lister "$archive" | tail -n 1)" = \
+  "1 étiquette, 4 soumissions." ] || echec "plagiat-archive installé : liste"
 apt-get install --simulate "$paquet" >/dev/null || echec "le paquet ne s'installerait pas"
 echo "paquet : installable, outils installés lancés avec succès"

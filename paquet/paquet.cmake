@@ -1,5 +1,5 @@
 # Le paquet Debian : `cpack -G DEB` dans le dossier de construction donne
-# plagiat_VERSION_ARCH.deb, les deux outils, leurs pages de manuel et leur complétion sous
+# plagiat_VERSION_ARCH.deb, les trois outils, leurs pages de manuel et leur complétion sous
 # /usr ; ses dépendances sont calculées par dpkg-shlibdeps sur les exécutables.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME plagiat)
@@ -11,7 +11,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 probablement copiés l'un de l'autre. plagiat-classe compare chaque paire de
 soumissions d'une classe (dossiers, archives, exports de plateforme de cours) et
 les classe de la plus suspecte à la moins suspecte, en texte, CSV, JSON ou dans
-un rapport HTML autonome.")
+un rapport HTML autonome. plagiat-archive garde les classes des années passées
+dans une archive (un fichier SQLite).")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

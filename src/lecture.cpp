@@ -75,6 +75,8 @@ std::string raison(int erreur) {
       return "ni un fichier ordinaire ni un tube";
     case ENOTDIR:
       return "un élément du chemin n'est pas un dossier";
+    case EEXIST:
+      return "existe déjà";
     case EIO:
       return "erreur d'entrée-sortie";
     case ENOSPC:

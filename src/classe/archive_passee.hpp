@@ -1,0 +1,107 @@
+// L'archive des soumissions passées : les classes des années précédentes, chacune rangée sous
+// une étiquette (cours, année, exercice : un texte libre de l'enseignant), avec les sources de
+// chaque soumission, son flux canonique, ses empreintes vannées et la fréquence de ses
+// k-grammes. Ce que les outils en demandent, où qu'elle soit gardée : dans un fichier
+// (archive_sqlite.hpp, la seule aujourd'hui) ou, plus tard, sur un serveur de base de données.
+// Une écriture se fait tout entière ou pas du tout ; un défaut est une ErreurDArchive, dont le
+// message, en français, nomme l'archive et la raison.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace plagiat {
+
+class ErreurDArchive : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Comment une archive calcule ses empreintes : la longueur des k-grammes et la fenêtre du
+// vannage (vannage.hpp). Fixés à sa création, les mêmes pour toutes ses soumissions.
+struct ParametresDArchive {
+  std::size_t k = 0;
+  std::size_t fenetre = 0;
+};
+
+// Une soumission prête à archiver (archivage.hpp) : son nom, ses fichiers (nom, tous les
+// octets du texte), son flux canonique, ses empreintes vannées et ses k-grammes distincts,
+// croissants.
+struct SoumissionAArchiver {
+  std::string nom;
+  std::vector<std::pair<std::string, std::string>> fichiers;
+  std::vector<std::uint32_t> flux;
+  std::vector<std::uint64_t> empreintes;
+  std::vector<std::uint64_t> kgrammes;
+};
+
+// Une soumission archivée, telle qu'elle a été déposée.
+struct SoumissionArchivee {
+  std::int64_t id = 0;
+  std::string etiquette;
+  std::string nom;
+  std::vector<std::pair<std::string, std::string>> fichiers;
+};
+
+// Une étiquette : ses soumissions, et la date (secondes depuis 1970) du premier et du dernier
+// ajout sous elle.
+struct EtiquetteArchivee {
+  std::string nom;
+  std::size_t soumissions = 0;
+  std::int64_t premierAjout = 0;
+  std::int64_t dernierAjout = 0;
+};
+
+// Ce qu'a fait un ajout : les soumissions ajoutées, et celles que l'étiquette avait déjà,
+// au même nom et au même contenu, laissées telles quelles.
+struct BilanDAjout {
+  std::vector<std::string> ajoutees;
+  std::vector<std::string> dejaArchivees;
+};
+
+// Une soumission archivée et le nombre d'empreintes qu'elle partage avec celles demandées.
+struct Partage {
+  std::int64_t soumission = 0;
+  std::size_t empreintes = 0;
+};
+
+class ArchivePassee {
+ public:
+  virtual ~ArchivePassee() = default;
+
+  virtual ParametresDArchive parametres() = 0;
+
+  // Ajoute ces soumissions sous `etiquette`, à la date `date`, en une seule transaction. Une
+  // soumission du même nom sous l'étiquette, d'un autre contenu, fait échouer tout l'ajout.
+  virtual BilanDAjout ajouter(const std::string& etiquette,
+                              const std::vector<SoumissionAArchiver>& soumissions,
+                              std::int64_t date) = 0;
+
+  // Les étiquettes, dans l'ordre de leurs noms.
+  virtual std::vector<EtiquetteArchivee> etiquettes() = 0;
+
+  // Retire l'étiquette et ses soumissions ; rend combien, 0 pour une étiquette inconnue.
+  virtual std::size_t retirer(const std::string& etiquette) = 0;
+
+  // Les soumissions d'une étiquette, dans l'ordre de leurs noms.
+  virtual std::vector<std::int64_t> soumissionsDe(const std::string& etiquette) = 0;
+  virtual SoumissionArchivee soumission(std::int64_t id) = 0;
+  virtual std::size_t nombreDeSoumissions() = 0;
+
+  // Les soumissions archivées qui ont au moins une de ces empreintes vannées, et combien
+  // chacune en a ; une empreinte qu'ont plus de `frequenceMax` soumissions ne compte pas.
+  virtual std::vector<Partage> partages(std::span<const std::uint64_t> empreintes,
+                                        std::size_t frequenceMax) = 0;
+
+  // Pour chacun de ces k-grammes, le nombre de soumissions archivées qui l'ont.
+  virtual std::vector<std::uint32_t> frequences(std::span<const std::uint64_t> kgrammes) = 0;
+
+  // Les défauts de l'archive, un par ligne en français ; vide si elle est saine.
+  virtual std::vector<std::string> verifier() = 0;
+};
+
+}  // namespace plagiat

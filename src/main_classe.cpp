@@ -9,12 +9,15 @@
 #include <cmath>
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "classe/annees_passees.hpp"
+#include "classe/archive_sqlite.hpp"
 #include "classe/comparaison.hpp"
 #include "classe/depot.hpp"
 #include "classe/parallele.hpp"
@@ -57,6 +60,9 @@ constexpr std::string_view aide =
     "Options :\n"
     "  --modele FICHIER    code distribué aux étudiants (fichier ou dossier, option répétable) :\n"
     "                      les suites qu'une soumission partage avec lui sont retirées\n"
+    "  --archive ARCHIVE   compare aussi chaque soumission aux soumissions des années passées\n"
+    "                      de cette archive de plagiat-archive qui lui ressemblent (option\n"
+    "                      répétable)\n"
     "  --format F          sortie standard en texte (par défaut), csv ou json\n"
     "  --html FICHIER      écrit aussi un rapport HTML autonome dans FICHIER\n"
     "  --seuil S           les sorties texte et HTML listent les paires de score au moins S\n"
@@ -82,6 +88,7 @@ enum class Format { Texte, Csv, Json };
 struct Options {
   std::vector<std::string> chemins;
   std::vector<std::string> modeles;
+  std::vector<std::string> archives;
   Format format = Format::Texte;
   std::optional<std::string> html;
   std::optional<double> seuil;
@@ -126,11 +133,11 @@ std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
       nom = a.substr(0, egal);
       valeur = std::string(a.substr(egal + 1));
     }
-    if (nom != "--modele" && nom != "--format" && nom != "--html" && nom != "--seuil" &&
-        nom != "--taille-max" && nom != "--rarete" && nom != "-j") {
-      const std::string proche =
-          plagiat::optionProche(a, {"--modele", "--format", "--html", "--seuil", "--tout",
-                                    "--taille-max", "--rarete", "-j", "--help", "--version"});
+    if (nom != "--modele" && nom != "--archive" && nom != "--format" && nom != "--html" &&
+        nom != "--seuil" && nom != "--taille-max" && nom != "--rarete" && nom != "-j") {
+      const std::string proche = plagiat::optionProche(
+          a, {"--modele", "--archive", "--format", "--html", "--seuil", "--tout", "--taille-max",
+              "--rarete", "-j", "--help", "--version"});
       erreur = "option inconnue : " + std::string(a) +
                (proche.empty() ? "" : " (vouliez-vous dire " + proche + " ?)");
       return std::nullopt;
@@ -143,12 +150,14 @@ std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
       valeur = argv[++k];
     }
     const std::string& v = *valeur;
-    if ((nom == "--modele" || nom == "--html") && v.empty()) {
+    if ((nom == "--modele" || nom == "--archive" || nom == "--html") && v.empty()) {
       erreur = "chemin vide après " + nom;
       return std::nullopt;
     }
     if (nom == "--modele") {
       o.modeles.push_back(v);
+    } else if (nom == "--archive") {
+      o.archives.push_back(v);
     } else if (nom == "--html") {
       o.html = v;
     } else if (nom == "--format") {
@@ -275,6 +284,7 @@ int executer(int argc, char** argv, std::string& etape) {
   if (options->html) {
     std::vector<std::string> entrees = options->chemins;
     entrees.insert(entrees.end(), options->modeles.begin(), options->modeles.end());
+    entrees.insert(entrees.end(), options->archives.begin(), options->archives.end());
     const std::string touchee = plagiat::entreeTouchee(*options->html, entrees);
     if (!touchee.empty()) {
       std::cerr << "plagiat-classe : le rapport " << *options->html
@@ -297,6 +307,18 @@ int executer(int argc, char** argv, std::string& etape) {
     fichiersDuModele.push_back(plagiat::preparer(m, std::move(lue.fichiers)));
   }
   const plagiat::Modele modele = plagiat::preparerModele(fichiersDuModele);
+
+  // Les archives des années passées, ouvertes en lecture avant tout travail.
+  etape = "l'ouverture des archives";
+  std::vector<std::unique_ptr<plagiat::ArchivePassee>> archives;
+  for (const std::string& chemin : options->archives) {
+    try {
+      archives.push_back(plagiat::ouvrirArchiveSqlite(chemin, plagiat::AccesALArchive::Lecture));
+    } catch (const plagiat::ErreurDArchive& e) {
+      std::cerr << "plagiat-classe : " << e.what() << "\n" << usage;
+      return 2;
+    }
+  }
 
   etape = "la recherche des soumissions";
   plagiat::SoumissionsDesignees depot =
@@ -344,30 +366,48 @@ int executer(int argc, char** argv, std::string& etape) {
     return 1;
   }
 
-  if (options->rarete > 0) plagiat::ponderer(classe, options->rarete);
+  // Les soumissions archivées qui ressemblent à l'une de la classe la rejoignent, après elle.
+  const std::size_t dansLaClasse = classe.size();
+  plagiat::AnneesPassees passees;
+  if (!archives.empty()) {
+    etape = "la recherche dans les archives";
+    std::vector<plagiat::ArchivePassee*> ouvertes;
+    for (const auto& a : archives) ouvertes.push_back(a.get());
+    try {
+      passees = plagiat::joindreArchives(classe, ouvertes, modele, options->rarete);
+    } catch (const plagiat::ErreurDArchive& e) {
+      std::cerr << "plagiat-classe : " << e.what() << "\n";
+      return 1;
+    }
+  }
+  if (options->rarete > 0) {
+    plagiat::ponderer(classe, options->rarete, dansLaClasse, passees.frequences);
+  }
   etape = "la comparaison des paires";
   Avancement avancement;
   // Les scores de toutes les paires ; le détail des paires montrées vient à l'écriture,
   // morceau par morceau, pour que la mémoire ne croisse que de quelques octets par paire.
   std::vector<plagiat::Paire> paires = plagiat::comparerClasse(
-      classe, fils, [&](std::size_t faites, std::size_t total) { avancement(faites, total); });
+      classe, fils, [&](std::size_t faites, std::size_t total) { avancement(faites, total); },
+      dansLaClasse, passees.paires);
   plagiat::ranger(paires, classe);
-  plagiat::signaler(paires);
+  plagiat::signaler(paires, dansLaClasse);
   signalerBornees(paires, classe, std::cerr);
 
   etape = "l'écriture des résultats";
   plagiat::Execution execution{dateDuJour(), std::string(plagiat::version),
                                std::vector<std::string>(argv + 1, argv + argc), options->modeles,
-                               plagiat::seuilDeSignalement(paires)};
-  const plagiat::Rapport rapport{classe,
-                                 paires,
-                                 options->seuil,
-                                 options->tout,
-                                 ecartees,
-                                 misDeCote,
-                                 !options->modeles.empty(),
-                                 &execution,
-                                 fils};
+                               plagiat::seuilDeSignalement(paires, dansLaClasse)};
+  plagiat::Rapport rapport{classe,
+                           paires,
+                           options->seuil,
+                           options->tout,
+                           ecartees,
+                           misDeCote,
+                           !options->modeles.empty(),
+                           &execution,
+                           fils};
+  rapport.dansLaClasse = dansLaClasse;
   switch (options->format) {
     case Format::Texte:
       plagiat::ecrireTexte(rapport, std::cout);

@@ -22,42 +22,13 @@
 
 #include "execution.hpp"
 #include "manuel.hpp"
+#include "programmes.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string classe = std::string(PLAGIAT_FIXTURES) + "/classe";
-
-// Un programme d'étudiant d'une centaine de lignes, propre à chaque graine.
-std::string programme(unsigned graine) {
-  std::mt19937 alea(graine);
-  std::string s = "#include <stdio.h>\n\n";
-  for (int f = 0; f < 8; ++f) {
-    s += "int f" + std::to_string(f) +
-         "(int *t, int n) {\n  int r = " + std::to_string(alea() % 9) + ";\n";
-    for (int k = 0; k < 10; ++k) {
-      switch (alea() % 5) {
-        case 0:
-          s += "  for (int i = 0; i < n; i++) r += t[i];\n";
-          break;
-        case 1:
-          s += "  if (r > n) { r = n - 1; } else { r--; }\n";
-          break;
-        case 2:
-          s += "  while (n > 1) { n = n / 2; r = r * 3 + t[n]; }\n";
-          break;
-        case 3:
-          s += "  t[r % n] = t[0] - r;\n";
-          break;
-        default:
-          s += "  printf(\"%d\\n\", r);\n";
-      }
-    }
-    s += "  return r;\n}\n\n";
-  }
-  return s;
-}
 
 // Le texte, chaque date "AAAA-MM-JJ HH:MM" devenue "DATE".
 std::string sansDates(const std::string& texte) {

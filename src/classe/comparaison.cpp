@@ -8,8 +8,8 @@
 
 namespace plagiat {
 
-std::vector<bool> pairesQuiPartagent(const std::vector<Soumission>& classe) {
-  const std::size_t n = classe.size();
+std::vector<bool> pairesQuiPartagent(const std::vector<Soumission>& classe, std::size_t premieres) {
+  const std::size_t n = std::min(premieres, classe.size());
   std::vector<bool> partagent(n * n, false);
   // Chaque empreinte avec les soumissions où elle paraît, rangées par empreinte.
   std::vector<std::pair<std::uint64_t, std::size_t>> occurrences;
@@ -96,15 +96,19 @@ Detail detailler(const Soumission& a, const Soumission& b) {
 }
 
 std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigned fils,
-                                  const std::function<void(std::size_t, std::size_t)>& avancement) {
+                                  const std::function<void(std::size_t, std::size_t)>& avancement,
+                                  std::size_t dansLaClasse,
+                                  std::span<const std::pair<std::uint32_t, std::uint32_t>> enPlus) {
+  const std::size_t n = std::min(dansLaClasse, classe.size());
   std::vector<Paire> paires;
-  paires.reserve(classe.size() * (classe.size() - std::min<std::size_t>(classe.size(), 1)) / 2);
-  for (std::size_t a = 0; a < classe.size(); ++a) {
-    for (std::size_t b = a + 1; b < classe.size(); ++b) {
+  paires.reserve(n * (n - std::min<std::size_t>(n, 1)) / 2 + enPlus.size());
+  for (std::size_t a = 0; a < n; ++a) {
+    for (std::size_t b = a + 1; b < n; ++b) {
       paires.push_back({static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)});
     }
   }
-  const std::vector<bool> partagent = pairesQuiPartagent(classe);
+  for (const auto& [a, b] : enPlus) paires.push_back({a, b});
+  const std::vector<bool> partagent = pairesQuiPartagent(classe, n);
   // Chaque résultat a sa place, fixée d'avance : l'ordre ne dépend pas des fils.
   enParallele(
       paires.size(), fils,
@@ -113,7 +117,7 @@ std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigne
         const Soumission& a = classe[p.a];
         const Soumission& b = classe[p.b];
         bool borne = false;
-        if (partagent[p.a * classe.size() + p.b]) {
+        if (p.b >= n || partagent[p.a * n + p.b]) {
           const ScoreFlux s = scorerFlux(a, b);
           p.score = s.score;
           borne = s.borne;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "score_blocs.hpp"
@@ -42,15 +43,22 @@ constexpr std::uint64_t travailMaxDesBlocs = 2'000'000'000;
 // prix de l'appel.
 std::uint64_t travailDeComparaison(const Bloc& x, const Bloc& y);
 
-// Pour chaque paire a < b, si les deux flux ont un k-gramme en commun (à l'empreinte près) :
-// les autres ne peuvent avoir aucune tuile. Rangé ligne par ligne, a * n + b.
-std::vector<bool> pairesQuiPartagent(const std::vector<Soumission>& classe);
+// Pour chaque paire a < b des `premieres` soumissions (n), si les deux flux ont un k-gramme en
+// commun (à l'empreinte près) : les autres ne peuvent avoir aucune tuile. Rangé ligne par
+// ligne, a * n + b.
+std::vector<bool> pairesQuiPartagent(const std::vector<Soumission>& classe,
+                                     std::size_t premieres = SIZE_MAX);
 
 // Toutes les paires avec leur score, sur `fils` fils d'exécution, dans un ordre qui n'en
 // dépend pas. `avancement(faites, total)` est appelé de temps en temps depuis le fil appelant.
-// Une exception d'un fil (la mémoire qui manque) arrête les autres et ressort ici.
-std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigned fils,
-                                  const std::function<void(std::size_t, std::size_t)>& avancement);
+// Une exception d'un fil (la mémoire qui manque) arrête les autres et ressort ici. Avec une
+// archive, seules les `dansLaClasse` premières soumissions sont comparées deux à deux, et les
+// suivantes (celles de l'archive) dans les seules paires `enPlus` (a < b).
+std::vector<Paire> comparerClasse(
+    const std::vector<Soumission>& classe, unsigned fils,
+    const std::function<void(std::size_t, std::size_t)>& avancement,
+    std::size_t dansLaClasse = SIZE_MAX,
+    std::span<const std::pair<std::uint32_t, std::uint32_t>> enPlus = {});
 
 // Le détail d'une paire de soumissions (a la première par le nom), le score des blocs borné
 // par travailMaxDesBlocs ; son flux.score est celui que comparerClasse donne à la paire.

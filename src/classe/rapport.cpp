@@ -87,6 +87,18 @@ std::string preuve(const Rapport& r, const Paire& p, const Tuile& t) {
   return cote(p.a, e.a) + " ~ " + cote(p.b, e.b) + ", " + std::to_string(t.longueur) + " jetons";
 }
 
+std::size_t soumissionsDeLaClasse(const Rapport& r) {
+  return std::min(r.dansLaClasse, r.classe.size());
+}
+
+bool avecArchives(const Rapport& r) {
+  return soumissionsDeLaClasse(r) < r.classe.size();
+}
+
+std::string nomMontre(const Soumission& s) {
+  return s.etiquette.empty() ? s.nom : s.nom + " [" + s.etiquette + "]";
+}
+
 bool avecIdentifiants(const Rapport& r) {
   return std::any_of(r.classe.begin(), r.classe.end(),
                      [](const Soumission& s) { return !s.identifiant.empty(); });
@@ -96,9 +108,17 @@ namespace {
 
 // Le résumé sans les fichiers mis de côté.
 std::string resumeDesSoumissions(const Rapport& r) {
-  std::string t = std::to_string(r.classe.size()) + " soumissions, " +
-                  std::to_string(r.paires.size()) +
-                  (r.paires.size() > 1 ? " paires ; " : " paire ; ");
+  std::string t = std::to_string(soumissionsDeLaClasse(r)) + " soumissions, " +
+                  std::to_string(r.paires.size()) + (r.paires.size() > 1 ? " paires" : " paire");
+  if (avecArchives(r)) {
+    const std::size_t passees = static_cast<std::size_t>(
+        std::count_if(r.paires.begin(), r.paires.end(),
+                      [&](const Paire& p) { return p.b >= soumissionsDeLaClasse(r); }));
+    const std::size_t archivees = r.classe.size() - soumissionsDeLaClasse(r);
+    t += " (dont " + std::to_string(passees) + " avec " + std::to_string(archivees) +
+         (archivees > 1 ? " soumissions des années passées)" : " soumission des années passées)");
+  }
+  t += " ; ";
   if (r.tout) {
     t += "toutes sont listées.";
   } else {
@@ -143,7 +163,7 @@ double partDuModele(const Soumission& s) {
 std::string partsDuModele(const Rapport& r) {
   if (!r.avecModele) return "";
   std::string t = "Part retirée comme reprise du modèle : ";
-  for (std::size_t k = 0; k < r.classe.size(); ++k) {
+  for (std::size_t k = 0; k < soumissionsDeLaClasse(r); ++k) {
     if (k > 0) t += ", ";
     t += r.classe[k].nom;
     t += ' ';

@@ -42,7 +42,18 @@ struct Rapport {
   // d'autant de paires, sur autant de fils ; la sortie n'en dépend pas.
   unsigned fils = 1;
   std::size_t morceau = 4096;
+  // Les soumissions de la classe, les premières ; les suivantes viennent des archives des
+  // années passées (leur `etiquette` le dit) et ne sont comparées qu'à la classe.
+  std::size_t dansLaClasse = SIZE_MAX;
 };
+
+// Le nombre de soumissions de la classe elle-même.
+std::size_t soumissionsDeLaClasse(const Rapport& r);
+// Vrai si des paires viennent d'une archive : CSV et JSON donnent l'étiquette.
+bool avecArchives(const Rapport& r);
+// Le nom d'une soumission tel que les sorties le montrent : "alice", ou "alice [2024 TP3]"
+// pour une soumission d'une archive, avec son étiquette.
+std::string nomMontre(const Soumission& s);
 
 // Écrit dans `sortie`, dans l'ordre, ce que `former` ajoute pour chaque paire de `paires` : son
 // indice dans `paires`, la paire et son détail. Morceau par morceau, les détails sont calculés

@@ -23,15 +23,16 @@ void ajouterGroupesTexte(const Rapport& r, std::string& t) {
     ajouter(t, "\n", std::to_string(g + 1), ". ");
     for (std::size_t m = 0; m < x.membres.size(); ++m) {
       if (m > 0) t += ", ";
-      t += texteLisible(r.classe[x.membres[m]].nom);
+      t += texteLisible(nomMontre(r.classe[x.membres[m]]));
     }
     ajouter(t, " : ", std::to_string(x.membres.size()), " soumissions, ",
             std::to_string(x.signalees),
             x.signalees > 1 ? " paires signalées\n" : " paire signalée\n");
     for (std::size_t m = 0; m < x.liens.size() && m < liensMontres; ++m) {
       const Paire& p = r.paires[x.liens[m]];
-      ajouter(t, "    ", pourcent(p.score), " %  ", texteLisible(r.classe[p.a].nom), " ~ ",
-              texteLisible(r.classe[p.b].nom), " (rang ", std::to_string(x.liens[m] + 1), ")\n");
+      ajouter(t, "    ", pourcent(p.score), " %  ", texteLisible(nomMontre(r.classe[p.a])), " ~ ",
+              texteLisible(nomMontre(r.classe[p.b])), " (rang ", std::to_string(x.liens[m] + 1),
+              ")\n");
     }
     if (x.liens.size() > liensMontres) {
       ajouter(t, "    et ", std::to_string(x.liens.size() - liensMontres), " autres liens\n");
@@ -47,15 +48,15 @@ void ajouterGroupesJson(const Rapport& r, std::string& j) {
     j += g > 0 ? ",\n{\"membres\":[" : "\n{\"membres\":[";
     for (std::size_t m = 0; m < x.membres.size(); ++m) {
       if (m > 0) j += ',';
-      ajouterChaineJson(j, r.classe[x.membres[m]].nom);
+      ajouterChaineJson(j, nomMontre(r.classe[x.membres[m]]));
     }
     ajouter(j, "],\"paires_signalees\":", std::to_string(x.signalees), ",\"liens\":[");
     for (std::size_t m = 0; m < x.liens.size(); ++m) {
       const Paire& p = r.paires[x.liens[m]];
       ajouter(j, m > 0 ? ",{\"rang\":" : "{\"rang\":", std::to_string(x.liens[m] + 1), ",\"a\":");
-      ajouterChaineJson(j, r.classe[p.a].nom);
+      ajouterChaineJson(j, nomMontre(r.classe[p.a]));
       j += ",\"b\":";
-      ajouterChaineJson(j, r.classe[p.b].nom);
+      ajouterChaineJson(j, nomMontre(r.classe[p.b]));
       ajouter(j, ",\"score\":", pourcentJson(p.score), "}");
     }
     j += "]}";

@@ -37,9 +37,14 @@ std::string execution(const Rapport& r) {
     h += "</code></dd>\n";
   }
   std::size_t fichiers = 0;
-  for (const Soumission& s : r.classe) fichiers += s.fichiers.size();
-  ajouter(h, "<dt>Lu</dt><dd>", nombre(fichiers), " fichiers de ", nombre(r.classe.size()),
+  for (std::size_t k = 0; k < soumissionsDeLaClasse(r); ++k)
+    fichiers += r.classe[k].fichiers.size();
+  ajouter(h, "<dt>Lu</dt><dd>", nombre(fichiers), " fichiers de ", nombre(soumissionsDeLaClasse(r)),
           " soumissions comparées");
+  if (avecArchives(r)) {
+    ajouter(h, ", et ", nombre(r.classe.size() - soumissionsDeLaClasse(r)),
+            " soumissions des années passées qui leur ressemblent");
+  }
   if (r.ecartees.empty()) {
     h += " ; aucune soumission écartée.</dd>\n";
   } else {
@@ -85,8 +90,8 @@ std::string rangee(const Rapport& r, const Paire& p, const Detail& d, std::size_
   return "<tr class=\"paire\" id=\"rang-" + n + "\" data-rang=\"" + n + "\" tabindex=\"0\"" +
          (p.signalee ? " data-signalee=\"1\"" : "") + "><td>" + n + "</td><td class=\"score\">" +
          pourcent(p.score) + " %</td><td class=\"score\">" + pourcent(d.blocs.score) +
-         " %</td><td>" + echapperHtml(r.classe[p.a].nom) + "</td><td>" +
-         echapperHtml(r.classe[p.b].nom) + "</td></tr>\n";
+         " %</td><td>" + echapperHtml(nomMontre(r.classe[p.a])) + "</td><td>" +
+         echapperHtml(nomMontre(r.classe[p.b])) + "</td></tr>\n";
 }
 
 // La répartition des scores de toutes les paires, par tranches de 5 %, sur une échelle
@@ -160,14 +165,15 @@ std::string listeDesGroupes(const Rapport& r) {
   for (const Groupe& g : groupes) {
     h += "<li class=\"groupe\"><span class=\"membres\">";
     for (std::size_t m = 0; m < g.membres.size(); ++m) {
-      ajouter(h, m > 0 ? ", " : "", "<b>", echapperHtml(r.classe[g.membres[m]].nom), "</b>");
+      ajouter(h, m > 0 ? ", " : "", "<b>", echapperHtml(nomMontre(r.classe[g.membres[m]])), "</b>");
     }
     ajouter(h, "</span> (", nombre(g.membres.size()), " soumissions, ", nombre(g.signalees),
             g.signalees > 1 ? " paires signalées)" : " paire signalée)", "<ul>");
     for (const std::size_t k : g.liens) {
       const Paire& p = r.paires[k];
-      ajouter(h, "<li><a href=\"#paire-", nombre(k + 1), "\">", echapperHtml(r.classe[p.a].nom),
-              " ~ ", echapperHtml(r.classe[p.b].nom), "</a> ", pourcent(p.score), " %</li>");
+      ajouter(h, "<li><a href=\"#paire-", nombre(k + 1), "\">",
+              echapperHtml(nomMontre(r.classe[p.a])), " ~ ", echapperHtml(nomMontre(r.classe[p.b])),
+              "</a> ", pourcent(p.score), " %</li>");
     }
     h += "</ul></li>\n";
   }

@@ -112,7 +112,7 @@ void ecrireDonneesDeLaPage(const Rapport& r, std::span<const Detail> details,
   std::string j = "{\"noms\":[";
   for (std::size_t k = 0; k < n; ++k) {
     if (k > 0) j += ',';
-    ajouterChaineJson(j, r.classe[k].nom);
+    ajouterChaineJson(j, nomMontre(r.classe[k]));
   }
   ajouter(j, "],\n\"retenues\":", std::to_string(std::min(pairesRetenues(r).size(), paires.size())),
           ",\n\"sources\":[");

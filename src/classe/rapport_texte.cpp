@@ -54,8 +54,8 @@ void ecrireTexte(const Rapport& r, std::ostream& sortie) {
       r, pairesRetenues(r), sortie,
       [&](std::size_t k, const Paire& p, const Detail& d, std::string& l) {
         ajouter(l, "\n", std::to_string(k + 1), ". ", pourcent(p.score), " %  (blocs ",
-                pourcent(d.blocs.score), " %)  ", texteLisible(r.classe[p.a].nom), " ~ ",
-                texteLisible(r.classe[p.b].nom), "\n");
+                pourcent(d.blocs.score), " %)  ", texteLisible(nomMontre(r.classe[p.a])), " ~ ",
+                texteLisible(nomMontre(r.classe[p.b])), "\n");
         for (std::size_t m = 0; m < d.flux.tuiles.size() && m < preuvesMontrees; ++m) {
           l += "    " + texteLisible(preuve(r, p, d.flux.tuiles[m])) + "\n";
         }
@@ -71,7 +71,10 @@ void ecrireCsv(const Rapport& r, std::ostream& sortie) {
       "couverture_blocs_b_a,detection,tuiles";
   // Les identifiants d'un export de plateforme, en deux colonnes de plus.
   const bool identifiants = avecIdentifiants(r);
-  t += identifiants ? ",signalee,identifiant_a,identifiant_b\n" : ",signalee\n";
+  t += identifiants ? ",signalee,identifiant_a,identifiant_b" : ",signalee";
+  // L'étiquette de l'archive d'où vient b, avec des années passées.
+  const bool archives = avecArchives(r);
+  t += archives ? ",etiquette_b\n" : "\n";
   sortie << t;
   ecrireParMorceaux(
       r, r.paires, sortie, [&](std::size_t k, const Paire& p, const Detail& d, std::string& l) {
@@ -90,20 +93,21 @@ void ecrireCsv(const Rapport& r, std::ostream& sortie) {
           ajouter(l, ",", champCsv(r.classe[p.a].identifiant), ",",
                   champCsv(r.classe[p.b].identifiant));
         }
+        if (archives) ajouter(l, ",", champCsv(r.classe[p.b].etiquette));
         l += "\n";
       });
 }
 
 void ecrireJson(const Rapport& r, std::ostream& sortie) {
   std::string j = "{\"soumissions\":[";
-  for (std::size_t k = 0; k < r.classe.size(); ++k) {
+  for (std::size_t k = 0; k < soumissionsDeLaClasse(r); ++k) {
     if (k > 0) j += ',';
     ajouterChaineJson(j, r.classe[k].nom);
   }
   j += "],";
   if (r.avecModele) {
     j += "\"retire_du_modele\":[";
-    for (std::size_t k = 0; k < r.classe.size(); ++k) {
+    for (std::size_t k = 0; k < soumissionsDeLaClasse(r); ++k) {
       if (k > 0) j += ',';
       j += pourcentJson(partDuModele(r.classe[k]));
     }
@@ -165,6 +169,10 @@ void ecrireJson(const Rapport& r, std::ostream& sortie) {
           ajouterChaineJson(l, r.classe[p.a].identifiant);
           l += ",\"identifiant_b\":";
           ajouterChaineJson(l, r.classe[p.b].identifiant);
+        }
+        if (!r.classe[p.b].etiquette.empty()) {
+          l += ",\"etiquette\":";
+          ajouterChaineJson(l, r.classe[p.b].etiquette);
         }
         l += '}';
       });

@@ -8,10 +8,15 @@
 namespace plagiat {
 
 void ponderer(std::vector<Soumission>& classe, double puissance) {
-  const double n = static_cast<double>(classe.size());
-  std::unordered_map<std::uint64_t, std::uint32_t> frequences;
-  for (const Soumission& s : classe) {
-    for (const std::uint64_t empreinte : s.graines.distinctes) ++frequences[empreinte];
+  ponderer(classe, puissance, classe.size(), {});
+}
+
+void ponderer(std::vector<Soumission>& classe, double puissance, std::size_t dansLaClasse,
+              const FrequencesAilleurs& ailleurs) {
+  const double n = static_cast<double>(dansLaClasse + ailleurs.soumissions);
+  std::unordered_map<std::uint64_t, std::uint32_t> frequences = ailleurs.parKgramme;
+  for (std::size_t k = 0; k < dansLaClasse && k < classe.size(); ++k) {
+    for (const std::uint64_t empreinte : classe[k].graines.distinctes) ++frequences[empreinte];
   }
   const auto poidsDe = [&](std::uint32_t df) {
     if (df <= 2 || n <= 2) return 1.0;

@@ -8,6 +8,9 @@
 // poids du plus rare des k-grammes qui le contiennent ; un symbole d'aucun k-gramme pèse 1.
 // Une couverture est alors le poids des symboles couverts sur le poids de tous.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "soumission.hpp"
@@ -16,7 +19,20 @@ namespace plagiat {
 
 constexpr double puissanceDeRarete = 2;
 
+// Des fréquences comptées ailleurs que dans la classe : dans une archive des années passées,
+// le nombre de ses soumissions qui ont chaque k-gramme, et le nombre de ses soumissions.
+struct FrequencesAilleurs {
+  std::unordered_map<std::uint64_t, std::uint32_t> parKgramme;
+  std::size_t soumissions = 0;
+};
+
 // Donne à chaque soumission de la classe le poids de chacun de ses symboles (`poids`).
 void ponderer(std::vector<Soumission>& classe, double puissance = puissanceDeRarete);
+// Le même poids quand la classe est vue avec une archive : les fréquences sont celles des
+// `dansLaClasse` premières soumissions plus celles de l'archive, sur autant de soumissions ;
+// les suivantes (des soumissions de l'archive, déjà comptées dans `ailleurs`) sont pesées
+// sans être comptées une seconde fois.
+void ponderer(std::vector<Soumission>& classe, double puissance, std::size_t dansLaClasse,
+              const FrequencesAilleurs& ailleurs);
 
 }  // namespace plagiat

@@ -18,18 +18,20 @@ double mediane(std::vector<double> v) {
 
 }  // namespace
 
-double seuilDeSignalement(std::span<const Paire> paires) {
+double seuilDeSignalement(std::span<const Paire> paires, std::size_t dansLaClasse) {
   std::vector<double> scores;
   scores.reserve(paires.size());
-  for (const Paire& p : paires) scores.push_back(p.score);
+  for (const Paire& p : paires) {
+    if (p.b < dansLaClasse) scores.push_back(p.score);
+  }
   const double m = mediane(scores);
   for (double& s : scores) s = std::abs(s - m);
   const double ecart = 1.4826 * mediane(scores);
   return std::min(scoreCertain, std::max(scorePlancher, m + margeSignalee * ecart));
 }
 
-void signaler(std::span<Paire> paires) {
-  const double seuil = seuilDeSignalement(paires);
+void signaler(std::span<Paire> paires, std::size_t dansLaClasse) {
+  const double seuil = seuilDeSignalement(paires, dansLaClasse);
   for (Paire& p : paires) p.signalee = p.score >= seuil;
 }
 

@@ -6,6 +6,7 @@
 // rien dire). Le seuil ne dépend que des scores : les paires signalées sont les premières du
 // classement.
 #pragma once
+#include <cstdint>
 #include <span>
 
 #include "comparaison.hpp"
@@ -16,10 +17,12 @@ constexpr double scorePlancher = 0.5;
 constexpr double scoreCertain = 0.95;
 constexpr double margeSignalee = 3;
 
-// Le seuil de signalement d'une classe, de ses paires.
-double seuilDeSignalement(std::span<const Paire> paires);
+// Le seuil de signalement d'une classe, de ses paires entre ses `dansLaClasse` premières
+// soumissions (les suivantes, d'une archive des années passées, n'en sont que les candidates
+// les plus proches : elles fausseraient la médiane).
+double seuilDeSignalement(std::span<const Paire> paires, std::size_t dansLaClasse = SIZE_MAX);
 
-// Signale les paires de la classe qui atteignent son seuil.
-void signaler(std::span<Paire> paires);
+// Signale les paires qui atteignent le seuil de la classe, celles de l'archive comprises.
+void signaler(std::span<Paire> paires, std::size_t dansLaClasse = SIZE_MAX);
 
 }  // namespace plagiat

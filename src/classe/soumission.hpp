@@ -62,6 +62,7 @@ struct Soumission {
   std::vector<float> poids;  // le poids de chaque symbole dans le score (rarete.hpp), ou vide
   double poidsTotal = 0;
   std::string identifiant = {};  // celui de la plateforme qui l'a exportée, s'il y en a une
+  std::string etiquette = {};    // celle de l'archive pour une soumission d'une année passée
 };
 
 // La soumission de ces fichiers (nom, texte), dans l'ordre donné. Les blocs, comme dans

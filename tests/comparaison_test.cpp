@@ -143,3 +143,23 @@ TEST(Comparaison, DetaillerApresCoup) {
   }
   EXPECT_TRUE(uneTuile);
 }
+
+// Avec une archive : les soumissions de la classe deux à deux, et celles de l'archive dans les
+// seules paires demandées ; jamais deux soumissions de l'archive ensemble.
+TEST(Comparaison, AvecUneArchiveSeulesLesPairesDemandees) {
+  std::vector<Soumission> classe;
+  for (int k = 0; k < 6; ++k) {
+    classe.push_back(preparer(std::string(1, static_cast<char>('a' + k)), {{"a.c", trier}}));
+  }
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> enPlus = {{0, 3}, {2, 3}, {1, 5}};
+  const std::vector<Paire> paires = comparerClasse(
+      classe, 2, [](std::size_t, std::size_t) {}, 3, enPlus);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> vues;
+  for (const Paire& p : paires) {
+    vues.emplace_back(p.a, p.b);
+    EXPECT_DOUBLE_EQ(p.score, 1.0) << p.a << " " << p.b;  // toutes le même programme
+  }
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> attendues = {{0, 1}, {0, 2}, {1, 2},
+                                                                          {0, 3}, {2, 3}, {1, 5}};
+  EXPECT_EQ(vues, attendues);
+}

@@ -43,3 +43,35 @@ TEST(Rarete, CeQueToutLaClassePartageNePesePlus) {
   ponderer(deux);
   EXPECT_NEAR(scorerFlux(deux[0], deux[1]).score, 0.5, 1e-9);
 }
+
+// Une classe vue avec une archive : ses soumissions et celles de l'archive qui la rejoignent
+// prennent les poids qu'elles auraient dans une seule classe, les fréquences de l'archive
+// comptées une fois, celles des soumissions archivées rejointes pas deux.
+TEST(Rarete, AvecLesFrequencesDUneArchive) {
+  const auto x = suite(1, 20), y = suite(100, 20), z = suite(200, 20);
+  const std::vector<std::vector<std::uint32_t>> nouvelles = {x + y, x + z, y + suite(300, 15)};
+  const std::vector<std::vector<std::uint32_t>> archivees = {x + suite(400, 20), x + y, z,
+                                                             suite(500, 30)};
+  std::vector<Soumission> ensemble;
+  for (const auto& f : nouvelles) ensemble.push_back(depuisFlux(f));
+  for (const auto& f : archivees) ensemble.push_back(depuisFlux(f));
+  ponderer(ensemble, puissanceDeRarete);
+  // La classe, suivie des deux soumissions archivées (x + y et z) qui la rejoignent.
+  std::vector<Soumission> classe;
+  for (const auto& f : nouvelles) classe.push_back(depuisFlux(f));
+  classe.push_back(depuisFlux(archivees[1]));
+  classe.push_back(depuisFlux(archivees[2]));
+  FrequencesAilleurs archive;
+  archive.soumissions = archivees.size();
+  for (const auto& f : archivees) {
+    for (const std::uint64_t e : indexer(f).distinctes) ++archive.parKgramme[e];
+  }
+  ponderer(classe, puissanceDeRarete, nouvelles.size(), archive);
+  for (std::size_t k = 0; k < nouvelles.size(); ++k) {
+    EXPECT_EQ(classe[k].poids, ensemble[k].poids) << k;
+    EXPECT_DOUBLE_EQ(classe[k].poidsTotal, ensemble[k].poidsTotal) << k;
+  }
+  EXPECT_EQ(classe[3].poids, ensemble[4].poids);
+  EXPECT_EQ(classe[4].poids, ensemble[5].poids);
+  EXPECT_LT(classe[0].poids[0], 1.0f);  // x, dans quatre soumissions sur sept
+}

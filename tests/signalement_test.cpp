@@ -28,3 +28,25 @@ TEST(Signalement, SeuilDeLaClasse) {
   // Des scores étalés : médiane 0.5, écart absolu médian 0.1.
   EXPECT_NEAR(seuil({0.3, 0.4, 0.5, 0.6, 0.7}), 0.5 + 3 * 1.4826 * 0.1, 1e-9);
 }
+
+// Le seuil d'une classe vue avec une archive ne regarde que ses propres paires : les paires
+// avec l'archive, ses candidates les plus proches, fausseraient la médiane.
+TEST(Signalement, SeuilDesSeulesPairesDeLaClasse) {
+  std::vector<Paire> paires;
+  const struct {
+    std::uint32_t a, b;
+    double score;
+  } cas[] = {{0, 1, 0.3}, {0, 2, 0.4}, {1, 2, 0.5}, {0, 3, 0.9}, {1, 4, 0.95}, {2, 5, 0.99}};
+  for (const auto& c : cas) {
+    Paire p;
+    p.a = c.a;
+    p.b = c.b;
+    p.score = c.score;
+    paires.push_back(p);
+  }
+  EXPECT_DOUBLE_EQ(seuilDeSignalement(paires, 3), seuilDeSignalement(std::span(paires).first(3)));
+  EXPECT_NE(seuilDeSignalement(paires, 3), seuilDeSignalement(paires));
+  signaler(paires, 3);
+  EXPECT_FALSE(paires[2].signalee);
+  EXPECT_TRUE(paires[3].signalee && paires[4].signalee && paires[5].signalee);
+}

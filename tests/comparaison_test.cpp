@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <new>
+#include <random>
 #include <span>
 #include <string>
 #include <tuple>
@@ -162,4 +163,46 @@ TEST(Comparaison, AvecUneArchiveSeulesLesPairesDemandees) {
   const std::vector<std::pair<std::uint32_t, std::uint32_t>> attendues = {{0, 1}, {0, 2}, {1, 2},
                                                                           {0, 3}, {2, 3}, {1, 5}};
   EXPECT_EQ(vues, attendues);
+}
+
+// Le pavage glouton dépend de l'ordre de ses deux flux : une paire avec une soumission
+// d'archive se compare dans l'ordre de leurs noms, comme dans une seule classe, et son détail
+// se rend du côté de la classe puis de l'archive.
+TEST(Comparaison, PaireAvecUneArchiveDansLOrdreDesNoms) {
+  std::minstd_rand alea(5);
+  for (int essai = 0; essai < 500; ++essai) {
+    // Surtout des 0 : un k-gramme fréquent, dont les occurrences essayées dépendent du côté.
+    const auto tirer = [&] {
+      std::vector<std::uint32_t> f(100 + alea() % 200);
+      for (std::uint32_t& s : f) s = alea() % 8 == 0 ? static_cast<std::uint32_t>(alea() % 3) : 0;
+      return f;
+    };
+    std::vector<Soumission> classe(2);
+    classe[0].nom = "zoe";
+    classe[1].nom = "bob";
+    classe[1].etiquette = "2025";
+    for (Soumission& s : classe) {
+      s.flux = tirer();
+      s.graines = indexer(s.flux);
+    }
+    const double droit = scorerFlux(classe[0], classe[1]).score;
+    const double rebours = scorerFlux(classe[1], classe[0]).score;
+    if (droit == rebours) continue;
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> enPlus = {{0, 1}};
+    const std::vector<Paire> paires = comparerClasse(
+        classe, 1, [](std::size_t, std::size_t) {}, 1, enPlus);
+    ASSERT_EQ(paires.size(), 1u);
+    EXPECT_EQ(paires[0].score, rebours);
+    const Detail d = detailler(classe, paires[0]);
+    const ScoreFlux attendu = scorerFlux(classe[1], classe[0]);
+    EXPECT_EQ(d.flux.score, rebours);
+    EXPECT_EQ(d.flux.couvertureA, attendu.couvertureB);
+    ASSERT_EQ(d.flux.tuiles.size(), attendu.tuiles.size());
+    for (std::size_t t = 0; t < attendu.tuiles.size(); ++t) {
+      EXPECT_EQ(d.flux.tuiles[t].debutA, attendu.tuiles[t].debutB);
+      EXPECT_EQ(d.flux.tuiles[t].debutB, attendu.tuiles[t].debutA);
+    }
+    return;
+  }
+  FAIL() << "aucune paire dont le pavage dépende de l'ordre";
 }

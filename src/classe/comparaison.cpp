@@ -95,6 +95,27 @@ Detail detailler(const Soumission& a, const Soumission& b) {
   return d;
 }
 
+namespace {
+
+// Si la paire (a, b), b d'une archive, se compare dans l'ordre b, a : celui de leurs noms.
+bool aRebours(const Soumission& a, const Soumission& b) {
+  return !b.etiquette.empty() && b.nom < a.nom;
+}
+
+}  // namespace
+
+Detail detailler(const std::vector<Soumission>& classe, const Paire& p) {
+  const Soumission& a = classe[p.a];
+  const Soumission& b = classe[p.b];
+  if (!aRebours(a, b)) return detailler(a, b);
+  Detail d = detailler(b, a);
+  for (Tuile& t : d.flux.tuiles) std::swap(t.debutA, t.debutB);
+  std::swap(d.flux.couvertureA, d.flux.couvertureB);
+  std::swap(d.blocs.couvertureAB, d.blocs.couvertureBA);
+  for (Appariement& x : d.blocs.appariements) std::swap(x.blocA, x.blocB);
+  return d;
+}
+
 std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigned fils,
                                   const std::function<void(std::size_t, std::size_t)>& avancement,
                                   std::size_t dansLaClasse,
@@ -118,7 +139,7 @@ std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigne
         const Soumission& b = classe[p.b];
         bool borne = false;
         if (p.b >= n || partagent[p.a * n + p.b]) {
-          const ScoreFlux s = scorerFlux(a, b);
+          const ScoreFlux s = aRebours(a, b) ? scorerFlux(b, a) : scorerFlux(a, b);
           p.score = s.score;
           borne = s.borne;
         }
@@ -132,8 +153,7 @@ std::vector<Detail> detailler(const std::vector<Soumission>& classe, std::span<c
                               unsigned fils) {
   std::vector<Detail> details(paires.size());
   enParallele(
-      paires.size(), fils,
-      [&](std::size_t k) { details[k] = detailler(classe[paires[k].a], classe[paires[k].b]); },
+      paires.size(), fils, [&](std::size_t k) { details[k] = detailler(classe, paires[k]); },
       [](std::size_t, std::size_t) {});
   return details;
 }

@@ -61,8 +61,12 @@ std::vector<Paire> comparerClasse(
     std::span<const std::pair<std::uint32_t, std::uint32_t>> enPlus = {});
 
 // Le détail d'une paire de soumissions (a la première par le nom), le score des blocs borné
-// par travailMaxDesBlocs ; son flux.score est celui que comparerClasse donne à la paire.
+// par travailMaxDesBlocs.
 Detail detailler(const Soumission& a, const Soumission& b);
+// Le détail d'une paire de la classe ; son flux.score est celui que comparerClasse lui donne.
+// Une paire avec une soumission d'archive (b) se compare dans l'ordre de leurs noms, comme si
+// les deux étaient d'une même classe, et son détail est rendu du côté de a puis de b.
+Detail detailler(const std::vector<Soumission>& classe, const Paire& p);
 // Le détail de ces paires de la classe, sur `fils` fils, dans leur ordre.
 std::vector<Detail> detailler(const std::vector<Soumission>& classe, std::span<const Paire> paires,
                               unsigned fils);

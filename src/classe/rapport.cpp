@@ -33,7 +33,7 @@ void ecrireParMorceaux(
           const std::size_t premiere = debut + m * pairesParPart;
           for (std::size_t k = premiere; k < std::min(fin, premiere + pairesParPart); ++k) {
             const Paire& p = paires[k];
-            former(k, p, detailler(r.classe[p.a], r.classe[p.b]), parts[m]);
+            former(k, p, detailler(r.classe, p), parts[m]);
           }
         },
         [](std::size_t, std::size_t) {});

@@ -165,7 +165,15 @@ def main():
         print(f"scores différents : {len(scores_differents)} ; signalées de trop : {len(de_trop)}")
         for p in scores_differents[:5]:
             print(f"  score {p} : {toutes_a[p]} contre {attendues[p]}")
-        for p in [p for p in attendues if p not in signalees_a][:5]:
+        manquees = [p for p in attendues if p not in signalees_a]
+        if o["--reelles"] and manquees:
+            parts = {}
+            for p in manquees:
+                exercice = p[1].split("-")[1]
+                parts[exercice] = parts.get(exercice, 0) + 1
+            print("manquées par exercice : " + ", ".join(
+                f"{e} {n}" for e, n in sorted(parts.items(), key=lambda x: -x[1])))
+        for p in manquees[:5]:
             etat = f"trouvée, score {toutes_a[p]}, non signalée" if p in toutes_a else "non proposée"
             print(f"  manquée {p} : {attendues[p]} sur tous les fichiers ; par l'archive : {etat}")
         for p in de_trop[:5]:

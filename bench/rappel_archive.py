@@ -20,6 +20,7 @@ sous l'étiquette de l'exercice.
 """
 import json
 import os
+import time
 import random
 import shutil
 import subprocess
@@ -140,7 +141,9 @@ def main():
             prefixe = "n-"
 
         # L'archive : a est de la classe nouvelle, b de l'archive.
+        debut = time.monotonic()
         par_archive = lancer(classe_outil, "--format", "json", "--archive", archive, nouvelle)
+        duree_archive = time.monotonic() - debut
         signalees_a, toutes_a = paires_signalees(par_archive, nom_b)
         est_archivee = lambda nom: nom.startswith("a")
         signalees_a = {(f"{prefixe}{a}", b): s for (a, b), s in signalees_a.items()
@@ -159,7 +162,8 @@ def main():
         scores_differents = [p for p in attendues if p in toutes_a and toutes_a[p] != attendues[p]]
         de_trop = [p for p in signalees_a if p not in attendues]
         rappel = len(trouvees) / len(attendues) if attendues else 1.0
-        print(f"archive : {nombre} soumissions ; classe nouvelle : {len(os.listdir(nouvelle))}")
+        print(f"archive : {nombre} soumissions ; classe nouvelle : {len(os.listdir(nouvelle))} ; "
+              f"avec l'archive : {len(toutes_a)} paires calculées en {duree_archive:.1f} s")
         print(f"paires nouvelle-archive signalées sur tous les fichiers : {len(attendues)} ; "
               f"trouvées et signalées par l'archive : {len(trouvees)} (rappel {100 * rappel:.1f} %)")
         print(f"scores différents : {len(scores_differents)} ; signalées de trop : {len(de_trop)}")

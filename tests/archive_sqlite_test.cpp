@@ -239,3 +239,39 @@ TEST_F(ArchiveSqliteTest, VerifierTrouveCeQuUnAutreProgrammeADerange) {
     EXPECT_NE(defauts[0].find(c.attendu), std::string::npos) << c.nom << " : " << defauts[0];
   }
 }
+
+// Les empreintes trop fréquentes ne proposent personne, sauf pour compléter, des moins
+// fréquentes aux plus fréquentes sous le plafond, une demande qui en a trop peu de rares.
+TEST_F(ArchiveSqliteTest, PartagesDesEmpreintesRaresPuisDesMoinsFrequentes) {
+  // L'empreinte 1 dans une soumission, 2 dans trois, 3 dans toutes les six.
+  std::vector<SoumissionAArchiver> classe;
+  for (int e = 0; e < 6; ++e) {
+    std::string nom = "e";
+    nom += std::to_string(e);
+    SoumissionAArchiver s = soumission(nom, {{"tp.c", fonctionNumero(e)}});
+    s.empreintes = e == 0  ? std::vector<std::uint64_t>{1, 2, 3}
+                   : e < 3 ? std::vector<std::uint64_t>{2, 3}
+                           : std::vector<std::uint64_t>{3};
+    classe.push_back(std::move(s));
+  }
+  auto archive = ouvrir();
+  archive->ajouter("2024", classe, 1);
+  const std::vector<std::uint64_t> demande = {1, 2, 3};
+  const struct {
+    const char* nom;
+    std::size_t frequenceMax, auMoins, plafond;
+    std::size_t candidates, empreintesDuPremier;
+  } cas[] = {
+      {"les rares seules", 2, 0, 0, 1, 1},
+      {"assez de rares", 2, 1, 6, 1, 1},
+      {"complétées par la moins fréquente", 2, 2, 6, 3, 2},
+      {"puis par toutes", 2, 3, 6, 6, 3},
+      {"sous le plafond seulement", 2, 3, 3, 3, 2},
+      {"sans plafond au-dessus du maximum", 2, 3, 2, 1, 1},
+  };
+  for (const auto& c : cas) {
+    const std::vector<Partage> p = archive->partages(demande, c.frequenceMax, c.auMoins, c.plafond);
+    ASSERT_EQ(p.size(), c.candidates) << c.nom;
+    EXPECT_EQ(p[0].empreintes, c.empreintesDuPremier) << c.nom;
+  }
+}

@@ -54,8 +54,7 @@ TEST_F(RechercheArchive, UneCopieTrouveSonOriginalLeCodeDeTousNeProposePersonne)
   archive->ajouter("2023", classe, 1);
   const std::int64_t original = archive->soumissionsDe("2023")[3];
 
-  // Le tri, dans toutes les soumissions, ne compte pas au-delà de 5 ; le programme 3 renommé,
-  // si.
+  // Le tri est dans toutes les soumissions, le programme 3 renommé dans une seule.
   std::string copie = programme(3);
   copie.replace(copie.find("calcul"), 6, "somme");
   const Soumission s = preparer("nouvelle", {{"copie.c", copie}, {"tri.c", trier}});
@@ -65,7 +64,10 @@ TEST_F(RechercheArchive, UneCopieTrouveSonOriginalLeCodeDeTousNeProposePersonne)
   EXPECT_GE(trouvees[0].empreintes, 3u);
   const std::vector<Partage> avecLeTri = candidatesDansLArchive(*archive, s, 6);
   EXPECT_EQ(avecLeTri.size(), 6u);
-  EXPECT_GT(avecLeTri[0].empreintes, trouvees[0].empreintes);
+  // La copie a moins d'empreintesAuMoins empreintes rares : celles du tri, sous le plafond,
+  // complètent, et l'original reste le premier.
+  EXPECT_EQ(avecLeTri[0].empreintes, trouvees[0].empreintes);
+  EXPECT_EQ(avecLeTri[0].soumission, original);
   EXPECT_TRUE(candidatesDansLArchive(*archive, preparer("seul", {{"m.c", principal}}), 5).empty());
 
   // Rechargée, la soumission archivée est celle que donnent ses fichiers.

@@ -93,9 +93,12 @@ class ArchivePassee {
   virtual std::size_t nombreDeSoumissions() = 0;
 
   // Les soumissions archivées qui ont au moins une de ces empreintes vannées, et combien
-  // chacune en a ; une empreinte qu'ont plus de `frequenceMax` soumissions ne compte pas.
+  // chacune en a ; une empreinte qu'ont plus de `frequenceMax` soumissions ne compte pas. Si
+  // moins de `auMoins` empreintes comptent ainsi, les moins fréquentes des autres complètent
+  // jusqu'à `auMoins`, pourvu qu'au plus `plafond` soumissions les aient.
   virtual std::vector<Partage> partages(std::span<const std::uint64_t> empreintes,
-                                        std::size_t frequenceMax) = 0;
+                                        std::size_t frequenceMax, std::size_t auMoins = 0,
+                                        std::size_t plafond = 0) = 0;
 
   // Pour chacun de ces k-grammes, le nombre de soumissions archivées qui l'ont.
   virtual std::vector<std::uint32_t> frequences(std::span<const std::uint64_t> kgrammes) = 0;

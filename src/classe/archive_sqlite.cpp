@@ -429,8 +429,8 @@ class ArchiveSqlite final : public ArchivePassee {
     return static_cast<std::size_t>(entierDe(base_, "SELECT count(*) FROM soumission"));
   }
 
-  std::vector<Partage> partages(std::span<const std::uint64_t> empreintes,
-                                std::size_t frequenceMax) override {
+  std::vector<Partage> partages(std::span<const std::uint64_t> empreintes, std::size_t frequenceMax,
+                                std::size_t auMoins, std::size_t plafond) override {
     Transaction t(base_, false);
     Requete r(base_, "SELECT soumission FROM empreinte WHERE valeur = ?1 LIMIT ?2");
     std::unordered_map<std::int64_t, std::size_t> comptes;
@@ -441,12 +441,35 @@ class ArchiveSqlite final : public ArchivePassee {
     std::vector<std::uint64_t> distinctes(empreintes.begin(), empreintes.end());
     std::sort(distinctes.begin(), distinctes.end());
     distinctes.erase(std::unique(distinctes.begin(), distinctes.end()), distinctes.end());
+    std::size_t utiles = 0;
+    std::vector<std::uint64_t> tropFrequentes;
     for (const std::uint64_t v : distinctes) {
       ayants.clear();
       r.lier(1, signe(v)).lier(2, limite);
       while (r.ligne()) ayants.push_back(r.entier(0));
-      if (ayants.size() > frequenceMax) continue;
+      if (ayants.size() > frequenceMax) {
+        tropFrequentes.push_back(v);
+        continue;
+      }
+      ++utiles;
       for (const std::int64_t id : ayants) ++comptes[id];
+    }
+    // Trop peu d'empreintes rares (une soumission faite de ce que toutes ont) : les moins
+    // fréquentes des autres, sous le plafond.
+    if (utiles < auMoins && plafond > frequenceMax) {
+      const std::int64_t limiteHaute =
+          static_cast<std::int64_t>(std::min<std::size_t>(plafond, INT64_MAX - 1)) + 1;
+      std::vector<std::pair<std::size_t, std::vector<std::int64_t>>> completes;
+      for (const std::uint64_t v : tropFrequentes) {
+        ayants.clear();
+        r.lier(1, signe(v)).lier(2, limiteHaute);
+        while (r.ligne()) ayants.push_back(r.entier(0));
+        if (ayants.size() <= plafond) completes.emplace_back(ayants.size(), ayants);
+      }
+      std::sort(completes.begin(), completes.end());
+      for (std::size_t k = 0; k < completes.size() && utiles < auMoins; ++k, ++utiles) {
+        for (const std::int64_t id : completes[k].second) ++comptes[id];
+      }
     }
     std::vector<Partage> liste;
     for (const auto& [id, n] : comptes) liste.push_back({id, n});

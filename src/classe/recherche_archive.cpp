@@ -21,7 +21,10 @@ std::vector<Partage> candidatesDansLArchive(ArchivePassee& archive, const Soumis
   const ParametresDArchive p = archive.parametres();
   const std::vector<std::uint64_t> empreintes =
       p.k == s.graines.k ? vanner(s.graines, p.fenetre) : vanner(indexer(s.flux, p.k), p.fenetre);
-  return archive.partages(empreintes, frequenceMax);
+  std::vector<Partage> candidates = archive.partages(empreintes, frequenceMax, empreintesAuMoins,
+                                                     plafondDeRecherche * frequenceMax);
+  if (candidates.size() > candidatesMax) candidates.resize(candidatesMax);
+  return candidates;
 }
 
 }  // namespace plagiat

@@ -20,9 +20,18 @@ constexpr double poidsMinDeRecherche = 0.25;
 // puissance 2.
 std::size_t frequenceMaxDeRecherche(std::size_t soumissions, double puissance = puissanceDeRarete);
 
+// Une soumission dont moins d'empreintes que cela sont rares (faite de tournures que toutes
+// ont : un exercice très court, du code distribué) cherche aussi par ses moins fréquentes,
+// qu'au plus plafondDeRecherche fois frequenceMax soumissions archivées ont.
+constexpr std::size_t empreintesAuMoins = 32;
+constexpr std::size_t plafondDeRecherche = 8;
+// Au plus autant de candidates par soumission : celles qui partagent le plus d'empreintes.
+constexpr std::size_t candidatesMax = 200;
+
 // Les soumissions archivées qui partagent avec `s` au moins une de ses empreintes vannées
-// (aux paramètres de l'archive) qu'au plus `frequenceMax` soumissions archivées ont, avec le
-// nombre de ces empreintes, de celle qui en partage le plus à celle qui en partage le moins.
+// (aux paramètres de l'archive) qu'au plus `frequenceMax` soumissions archivées ont, ou à
+// défaut de ses empreintesAuMoins moins fréquentes, avec le nombre de ces empreintes, de celle
+// qui en partage le plus à celle qui en partage le moins.
 std::vector<Partage> candidatesDansLArchive(ArchivePassee& archive, const Soumission& s,
                                             std::size_t frequenceMax);
 

@@ -22,6 +22,11 @@ std::uint64_t empreinte(const std::uint32_t* debut, std::size_t k) {
   return e;
 }
 
+// L'empreinte d'un k-gramme précédé d'un symbole.
+std::uint64_t empreinteAvant(std::uint64_t empreinteDuKGramme, std::uint32_t avant) {
+  return melanger(empreinteDuKGramme ^ melanger(0x5851F42D4C957F2Dull ^ avant));
+}
+
 // Pour chaque position j, si le k-gramme qui y commence ne contient aucune barrière.
 std::vector<bool> sansBarriere(std::span<const std::uint32_t> flux, std::size_t k) {
   std::vector<bool> libres(flux.size() - k + 1);
@@ -128,6 +133,34 @@ IndexDesGraines indexer(std::span<const std::uint32_t> flux, std::size_t k) {
   for (const std::uint32_t p : index.parPrecedent) {
     index.precedentsRanges.push_back(p > 0 ? flux[p - 1] : barriere);
   }
+  struct Groupe {
+    std::uint64_t empreinte;
+    std::uint32_t debut, fin;
+  };
+  std::vector<Groupe> groupes;
+  for (const auto& [debut, fin] : index.plages) {
+    for (std::uint32_t q = debut; q < fin;) {
+      std::uint32_t f = q + 1;
+      while (f < fin && index.precedentsRanges[f] == index.precedentsRanges[q]) ++f;
+      if (index.precedentsRanges[q] != barriere) {
+        groupes.push_back(
+            {empreinteAvant(index.empreintes[index.parPrecedent[q]], index.precedentsRanges[q]), q,
+             f});
+      }
+      q = f;
+    }
+  }
+  std::sort(groupes.begin(), groupes.end(), [](const Groupe& x, const Groupe& y) {
+    return x.empreinte != y.empreinte ? x.empreinte < y.empreinte : x.debut < y.debut;
+  });
+  index.groupeDe.assign(n, static_cast<std::uint32_t>(groupes.size()));
+  for (const Groupe& g : groupes) {
+    for (std::uint32_t q = g.debut; q < g.fin; ++q) {
+      index.groupeDe[index.parPrecedent[q]] = static_cast<std::uint32_t>(index.groupesAvant.size());
+    }
+    index.groupesAvant.push_back(g.empreinte);
+    index.plagesAvant.emplace_back(g.debut, g.fin);
+  }
   return index;
 }
 
@@ -192,6 +225,13 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
     }
     for (std::size_t d = 0; d < nbDebuts; ++d) prolonger(i, debuts[d]);
   };
+  // Le groupe de b de même empreinte qu'un groupe de a.
+  struct Avant {
+    enum Etat : std::uint8_t { absent, trouve, incertain };
+    std::uint32_t debut = 0, fin = 0;
+    Etat etat = absent;
+  };
+  std::vector<Avant> avantEnB;
   // Les mêmes, quand ces occurrences sont toute la plage eb de b, sans k-gramme fréquent : dans
   // l'ordre de leurs symboles d'avant, celles dont ce symbole est celui d'avant i sont sautées
   // d'un coup ; les autres, prolongées, sont remises par j croissant.
@@ -199,14 +239,24 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
     const std::uint32_t avant = i > 0 ? a[i - 1] : barriere;
     const auto [debut, fin] = indexB.plages[eb];
     const std::uint32_t* const precedents = indexB.precedentsRanges.data();
-    // Au plus graineMax symboles : compter sans branchement coûte moins qu'une dichotomie.
-    std::size_t avantLui = 0, egaux = 0;
-    for (std::size_t q = debut; q < fin; ++q) {
-      avantLui += precedents[q] < avant;
-      egaux += precedents[q] == avant;
+    // Le groupe de b qui a le même symbole d'avant, trouvé par son empreinte : aucun si elle
+    // n'est pas dans b ; s'il n'est pas celui qu'il faut (deux empreintes égales), comptés.
+    std::size_t saut = debut, finDuSaut = debut;
+    const Avant g = avantEnB[indexA.groupeDe[i]];
+    if (g.etat == Avant::trouve && g.debut >= debut && g.debut < fin &&
+        precedents[g.debut] == avant) {
+      saut = g.debut;
+      finDuSaut = g.fin;
+    } else if (g.etat != Avant::absent) {
+      // Au plus graineMax symboles : compter sans branchement coûte moins qu'une dichotomie.
+      std::size_t avantLui = 0, egaux = 0;
+      for (std::size_t q = debut; q < fin; ++q) {
+        avantLui += precedents[q] < avant;
+        egaux += precedents[q] == avant;
+      }
+      saut = debut + avantLui;
+      finDuSaut = avant != barriere ? saut + egaux : saut;
     }
-    const std::size_t saut = debut + avantLui;
-    const std::size_t finDuSaut = avant != barriere ? saut + egaux : saut;
     const std::size_t premiere = candidates.size();
     for (std::size_t q = debut; q < saut; ++q) prolonger(i, indexB.parPrecedent[q]);
     for (std::size_t q = finDuSaut; q < fin; ++q) prolonger(i, indexB.parPrecedent[q]);
@@ -221,9 +271,13 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
   // pour chaque plage de a, la plage de b de même empreinte.
   constexpr std::uint32_t aucune = UINT32_MAX;
   std::vector<std::uint32_t> enB(indexA.distinctes.size(), aucune);
-  // Pour chaque plage de a : 0 pas encore vue, 1 même k-gramme que sa plage de b, 2 un autre,
-  // 3 plusieurs k-grammes sous une même empreinte.
+  // Pour chaque plage de a : 0 sans plage dans b, 1 même k-gramme que sa plage de b, 2 un autre,
+  // 3 plusieurs k-grammes sous une même empreinte. Un seul k-gramme de chaque côté se compare
+  // une fois pour toutes.
   std::vector<std::uint8_t> verifiees(indexA.distinctes.size(), 0);
+  const auto kgramme = [k](std::span<const std::uint32_t> flux, std::size_t position) {
+    return flux.subspan(position, k);
+  };
   bool commune = false;
   for (std::size_t ea = 0, eb = 0;
        ea < indexA.distinctes.size() && eb < indexB.distinctes.size();) {
@@ -232,31 +286,58 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
       continue;
     }
     enB[ea] = static_cast<std::uint32_t>(eb);
-    commune = true;
+    const auto ga = kgramme(a, indexA.positions[indexA.plages[ea].first]);
+    const auto gb = kgramme(b, indexB.positions[indexB.plages[eb].first]);
+    verifiees[ea] = !indexA.uniformes[ea] || !indexB.uniformes[eb] ? 3
+                    : std::equal(ga.begin(), ga.end(), gb.begin()) ? 1
+                                                                   : 2;
+    commune = commune || verifiees[ea] != 2;
     ++ea;
     ++eb;
   }
+  // De même pour les groupes de même symbole d'avant : pour chaque groupe de a, celui de b de
+  // même empreinte. Une empreinte que b a deux fois, ou un groupe qui n'est pas le bon, se
+  // vérifie en comptant. Les positions d'un groupe de a n'ont aucune candidate quand son
+  // k-gramme n'est pas dans b, ou que toutes ses occurrences dans b ont son symbole d'avant
+  // (l'intérieur d'une suite commune, le plus souvent) : elles sont sautées d'un coup.
+  const std::size_t nbGroupes = indexA.groupesAvant.size();
+  avantEnB.resize(nbGroupes + 1);
+  std::vector<std::uint8_t> sansCandidate(nbGroupes + 1, 0);
+  const auto classeDuGroupe = [&](std::size_t g) {
+    return indexA.plageDe[indexA.parPrecedent[indexA.plagesAvant[g].first]];
+  };
+  for (std::size_t g = 0; g < nbGroupes; ++g) {
+    const std::uint32_t ea = classeDuGroupe(g);
+    sansCandidate[g] = enB[ea] == aucune || verifiees[ea] == 2;
+  }
+  for (std::size_t ga = 0, gb = 0;
+       ga < indexA.groupesAvant.size() && gb < indexB.groupesAvant.size();) {
+    if (indexA.groupesAvant[ga] != indexB.groupesAvant[gb]) {
+      ++(indexA.groupesAvant[ga] < indexB.groupesAvant[gb] ? ga : gb);
+      continue;
+    }
+    const bool double_ = gb + 1 < indexB.groupesAvant.size() &&
+                         indexB.groupesAvant[gb + 1] == indexB.groupesAvant[gb];
+    avantEnB[ga] =
+        double_ ? Avant{0, 0, Avant::incertain}
+                : Avant{indexB.plagesAvant[gb].first, indexB.plagesAvant[gb].second, Avant::trouve};
+    const std::uint32_t ea = classeDuGroupe(ga);
+    if (!double_ && verifiees[ea] == 1 && indexB.plagesAvant[gb] == indexB.plages[enB[ea]] &&
+        indexB.precedentsRanges[indexB.plagesAvant[gb].first] ==
+            indexA.precedentsRanges[indexA.plagesAvant[ga].first]) {
+      sansCandidate[ga] = 1;
+    }
+    ++ga;
+  }
   // Puis chaque position de a dans l'ordre, avec les occurrences de son k-gramme dans b : leurs
   // positions y sont rangées par k-gramme, puis croissantes.
-  const auto kgramme = [k](std::span<const std::uint32_t> flux, std::size_t position) {
-    return flux.subspan(position, k);
-  };
   for (std::size_t i = 0; commune && i + k <= la && !pavage.borne; ++i) {
-    if (!indexA.libres[i]) continue;
+    if (sansCandidate[indexA.groupeDe[i]] || !indexA.libres[i]) continue;
     const std::uint32_t ea = indexA.plageDe[i];
     const std::uint32_t eb = enB[ea];
-    if (eb == aucune) continue;
+    if (eb == aucune || verifiees[ea] == 2) continue;
     const std::uint32_t* debut = indexB.positions.data() + indexB.plages[eb].first;
     const std::uint32_t* fin = indexB.positions.data() + indexB.plages[eb].second;
-    if (verifiees[ea] == 0) {
-      // Un seul k-gramme de chaque côté : égaux ou non, une fois pour toutes.
-      const bool uniformes = indexA.uniformes[ea] && indexB.uniformes[eb];
-      const auto ga = kgramme(a, i);
-      verifiees[ea] = !uniformes                                                     ? 3
-                      : std::equal(ga.begin(), ga.end(), kgramme(b, *debut).begin()) ? 1
-                                                                                     : 2;
-    }
-    if (verifiees[ea] == 2) continue;
     if (verifiees[ea] == 1 && static_cast<std::size_t>(fin - debut) <= graineMax) {
       essayerParPrecedent(i, eb);
       pavage.borne = travail > travailMaxDuPavage;

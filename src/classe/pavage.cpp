@@ -22,11 +22,6 @@ std::uint64_t empreinte(const std::uint32_t* debut, std::size_t k) {
   return e;
 }
 
-// L'empreinte d'un k-gramme précédé d'un symbole.
-std::uint64_t empreinteAvant(std::uint64_t empreinteDuKGramme, std::uint32_t avant) {
-  return melanger(empreinteDuKGramme ^ melanger(0x5851F42D4C957F2Dull ^ avant));
-}
-
 // Pour chaque position j, si le k-gramme qui y commence ne contient aucune barrière.
 std::vector<bool> sansBarriere(std::span<const std::uint32_t> flux, std::size_t k) {
   std::vector<bool> libres(flux.size() - k + 1);
@@ -133,33 +128,10 @@ IndexDesGraines indexer(std::span<const std::uint32_t> flux, std::size_t k) {
   for (const std::uint32_t p : index.parPrecedent) {
     index.precedentsRanges.push_back(p > 0 ? flux[p - 1] : barriere);
   }
-  struct Groupe {
-    std::uint64_t empreinte;
-    std::uint32_t debut, fin;
-  };
-  std::vector<Groupe> groupes;
+  index.avantCommun.reserve(index.plages.size());
   for (const auto& [debut, fin] : index.plages) {
-    for (std::uint32_t q = debut; q < fin;) {
-      std::uint32_t f = q + 1;
-      while (f < fin && index.precedentsRanges[f] == index.precedentsRanges[q]) ++f;
-      if (index.precedentsRanges[q] != barriere) {
-        groupes.push_back(
-            {empreinteAvant(index.empreintes[index.parPrecedent[q]], index.precedentsRanges[q]), q,
-             f});
-      }
-      q = f;
-    }
-  }
-  std::sort(groupes.begin(), groupes.end(), [](const Groupe& x, const Groupe& y) {
-    return x.empreinte != y.empreinte ? x.empreinte < y.empreinte : x.debut < y.debut;
-  });
-  index.groupeDe.assign(n, static_cast<std::uint32_t>(groupes.size()));
-  for (const Groupe& g : groupes) {
-    for (std::uint32_t q = g.debut; q < g.fin; ++q) {
-      index.groupeDe[index.parPrecedent[q]] = static_cast<std::uint32_t>(index.groupesAvant.size());
-    }
-    index.groupesAvant.push_back(g.empreinte);
-    index.plagesAvant.emplace_back(g.debut, g.fin);
+    const std::uint32_t premier = index.precedentsRanges[debut];
+    index.avantCommun.push_back(index.precedentsRanges[fin - 1] == premier ? premier : barriere);
   }
   return index;
 }
@@ -225,13 +197,6 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
     }
     for (std::size_t d = 0; d < nbDebuts; ++d) prolonger(i, debuts[d]);
   };
-  // Le groupe de b de même empreinte qu'un groupe de a.
-  struct Avant {
-    enum Etat : std::uint8_t { absent, trouve, incertain };
-    std::uint32_t debut = 0, fin = 0;
-    Etat etat = absent;
-  };
-  std::vector<Avant> avantEnB;
   // Les mêmes, quand ces occurrences sont toute la plage eb de b, sans k-gramme fréquent : dans
   // l'ordre de leurs symboles d'avant, celles dont ce symbole est celui d'avant i sont sautées
   // d'un coup ; les autres, prolongées, sont remises par j croissant.
@@ -239,24 +204,14 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
     const std::uint32_t avant = i > 0 ? a[i - 1] : barriere;
     const auto [debut, fin] = indexB.plages[eb];
     const std::uint32_t* const precedents = indexB.precedentsRanges.data();
-    // Le groupe de b qui a le même symbole d'avant, trouvé par son empreinte : aucun si elle
-    // n'est pas dans b ; s'il n'est pas celui qu'il faut (deux empreintes égales), comptés.
-    std::size_t saut = debut, finDuSaut = debut;
-    const Avant g = avantEnB[indexA.groupeDe[i]];
-    if (g.etat == Avant::trouve && g.debut >= debut && g.debut < fin &&
-        precedents[g.debut] == avant) {
-      saut = g.debut;
-      finDuSaut = g.fin;
-    } else if (g.etat != Avant::absent) {
-      // Au plus graineMax symboles : compter sans branchement coûte moins qu'une dichotomie.
-      std::size_t avantLui = 0, egaux = 0;
-      for (std::size_t q = debut; q < fin; ++q) {
-        avantLui += precedents[q] < avant;
-        egaux += precedents[q] == avant;
-      }
-      saut = debut + avantLui;
-      finDuSaut = avant != barriere ? saut + egaux : saut;
+    // Au plus graineMax symboles : compter sans branchement coûte moins qu'une dichotomie.
+    std::size_t avantLui = 0, egaux = 0;
+    for (std::size_t q = debut; q < fin; ++q) {
+      avantLui += precedents[q] < avant;
+      egaux += precedents[q] == avant;
     }
+    const std::size_t saut = debut + avantLui;
+    const std::size_t finDuSaut = avant != barriere ? saut + egaux : saut;
     const std::size_t premiere = candidates.size();
     for (std::size_t q = debut; q < saut; ++q) prolonger(i, indexB.parPrecedent[q]);
     for (std::size_t q = finDuSaut; q < fin; ++q) prolonger(i, indexB.parPrecedent[q]);
@@ -278,87 +233,74 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
   const auto kgramme = [k](std::span<const std::uint32_t> flux, std::size_t position) {
     return flux.subspan(position, k);
   };
-  bool commune = false;
+  // Sans branchement : l'une ou l'autre avance, ou les deux quand elles sont égales.
   for (std::size_t ea = 0, eb = 0;
        ea < indexA.distinctes.size() && eb < indexB.distinctes.size();) {
-    if (indexA.distinctes[ea] != indexB.distinctes[eb]) {
-      ++(indexA.distinctes[ea] < indexB.distinctes[eb] ? ea : eb);
-      continue;
-    }
-    enB[ea] = static_cast<std::uint32_t>(eb);
+    const std::uint64_t x = indexA.distinctes[ea];
+    const std::uint64_t y = indexB.distinctes[eb];
+    enB[ea] = x == y ? static_cast<std::uint32_t>(eb) : enB[ea];
+    ea += x <= y;
+    eb += y <= x;
+  }
+  bool commune = false;
+  for (std::size_t ea = 0; ea < indexA.distinctes.size(); ++ea) {
+    const std::uint32_t eb = enB[ea];
+    if (eb == aucune) continue;
     const auto ga = kgramme(a, indexA.positions[indexA.plages[ea].first]);
     const auto gb = kgramme(b, indexB.positions[indexB.plages[eb].first]);
     verifiees[ea] = !indexA.uniformes[ea] || !indexB.uniformes[eb] ? 3
                     : std::equal(ga.begin(), ga.end(), gb.begin()) ? 1
                                                                    : 2;
     commune = commune || verifiees[ea] != 2;
-    ++ea;
-    ++eb;
-  }
-  // De même pour les groupes de même symbole d'avant : pour chaque groupe de a, celui de b de
-  // même empreinte. Une empreinte que b a deux fois, ou un groupe qui n'est pas le bon, se
-  // vérifie en comptant. Les positions d'un groupe de a n'ont aucune candidate quand son
-  // k-gramme n'est pas dans b, ou que toutes ses occurrences dans b ont son symbole d'avant
-  // (l'intérieur d'une suite commune, le plus souvent) : elles sont sautées d'un coup.
-  const std::size_t nbGroupes = indexA.groupesAvant.size();
-  avantEnB.resize(nbGroupes + 1);
-  std::vector<std::uint8_t> sansCandidate(nbGroupes + 1, 0);
-  const auto classeDuGroupe = [&](std::size_t g) {
-    return indexA.plageDe[indexA.parPrecedent[indexA.plagesAvant[g].first]];
-  };
-  for (std::size_t g = 0; g < nbGroupes; ++g) {
-    const std::uint32_t ea = classeDuGroupe(g);
-    sansCandidate[g] = enB[ea] == aucune || verifiees[ea] == 2;
-  }
-  for (std::size_t ga = 0, gb = 0;
-       ga < indexA.groupesAvant.size() && gb < indexB.groupesAvant.size();) {
-    if (indexA.groupesAvant[ga] != indexB.groupesAvant[gb]) {
-      ++(indexA.groupesAvant[ga] < indexB.groupesAvant[gb] ? ga : gb);
-      continue;
-    }
-    const bool double_ = gb + 1 < indexB.groupesAvant.size() &&
-                         indexB.groupesAvant[gb + 1] == indexB.groupesAvant[gb];
-    avantEnB[ga] =
-        double_ ? Avant{0, 0, Avant::incertain}
-                : Avant{indexB.plagesAvant[gb].first, indexB.plagesAvant[gb].second, Avant::trouve};
-    const std::uint32_t ea = classeDuGroupe(ga);
-    if (!double_ && verifiees[ea] == 1 && indexB.plagesAvant[gb] == indexB.plages[enB[ea]] &&
-        indexB.precedentsRanges[indexB.plagesAvant[gb].first] ==
-            indexA.precedentsRanges[indexA.plagesAvant[ga].first]) {
-      sansCandidate[ga] = 1;
-    }
-    ++ga;
   }
   // Puis chaque position de a dans l'ordre, avec les occurrences de son k-gramme dans b : leurs
-  // positions y sont rangées par k-gramme, puis croissantes.
-  for (std::size_t i = 0; commune && i + k <= la && !pavage.borne; ++i) {
-    if (sansCandidate[indexA.groupeDe[i]] || !indexA.libres[i]) continue;
-    const std::uint32_t ea = indexA.plageDe[i];
+  // positions y sont rangées par k-gramme, puis croissantes. Seules les positions qui peuvent en
+  // avoir sont vues, un bit chacune : une position n'a aucune candidate quand toutes les
+  // occurrences de son k-gramme dans b ont son symbole d'avant (l'intérieur d'une suite commune,
+  // le plus souvent), et toutes celles d'une plage de a sont sautées d'un coup quand elles ont
+  // aussi ce même symbole d'avant.
+  std::vector<std::uint64_t> actives(commune ? (la + 63) / 64 : 0, 0);
+  for (std::size_t ea = 0; !actives.empty() && ea < indexA.distinctes.size(); ++ea) {
     const std::uint32_t eb = enB[ea];
     if (eb == aucune || verifiees[ea] == 2) continue;
-    const std::uint32_t* debut = indexB.positions.data() + indexB.plages[eb].first;
-    const std::uint32_t* fin = indexB.positions.data() + indexB.plages[eb].second;
-    if (verifiees[ea] == 1 && static_cast<std::size_t>(fin - debut) <= graineMax) {
-      essayerParPrecedent(i, eb);
+    // barriere si les symboles d'avant dans b ne sont pas tous les mêmes : rien n'est sauté.
+    const std::uint32_t avantDeB = verifiees[ea] == 1 ? indexB.avantCommun[eb] : barriere;
+    if (avantDeB != barriere && indexA.avantCommun[ea] == avantDeB) continue;
+    for (std::uint32_t q = indexA.plages[ea].first; q < indexA.plages[ea].second; ++q) {
+      const std::uint32_t i = indexA.positions[q];
+      const bool aucuneIci = avantDeB != barriere && indexA.precedents[q] == avantDeB;
+      actives[i / 64] |= std::uint64_t{!aucuneIci} << (i % 64);
+    }
+  }
+  for (std::size_t m = 0; m < actives.size() && !pavage.borne; ++m) {
+    for (std::uint64_t bits = actives[m]; bits != 0 && !pavage.borne; bits &= bits - 1) {
+      const std::size_t i = m * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      const std::uint32_t ea = indexA.plageDe[i];
+      const std::uint32_t eb = enB[ea];
+      const std::uint32_t* debut = indexB.positions.data() + indexB.plages[eb].first;
+      const std::uint32_t* fin = indexB.positions.data() + indexB.plages[eb].second;
+      if (verifiees[ea] == 1 && static_cast<std::size_t>(fin - debut) <= graineMax) {
+        essayerParPrecedent(i, eb);
+        pavage.borne = travail > travailMaxDuPavage;
+        continue;
+      }
+      if (verifiees[ea] == 3) {
+        const auto ga = kgramme(a, i);
+        // Deux k-grammes de même empreinte : ceux de b égaux à celui de a.
+        const auto inferieur = [&](std::uint32_t position, std::span<const std::uint32_t> g) {
+          const auto x = kgramme(b, position);
+          return std::lexicographical_compare(x.begin(), x.end(), g.begin(), g.end());
+        };
+        const auto superieur = [&](std::span<const std::uint32_t> g, std::uint32_t position) {
+          const auto x = kgramme(b, position);
+          return std::lexicographical_compare(g.begin(), g.end(), x.begin(), x.end());
+        };
+        debut = std::lower_bound(debut, fin, ga, inferieur);
+        fin = std::upper_bound(debut, fin, ga, superieur);
+      }
+      essayer(i, debut, fin);
       pavage.borne = travail > travailMaxDuPavage;
-      continue;
     }
-    if (verifiees[ea] == 3) {
-      const auto ga = kgramme(a, i);
-      // Deux k-grammes de même empreinte : ceux de b égaux à celui de a.
-      const auto inferieur = [&](std::uint32_t position, std::span<const std::uint32_t> g) {
-        const auto x = kgramme(b, position);
-        return std::lexicographical_compare(x.begin(), x.end(), g.begin(), g.end());
-      };
-      const auto superieur = [&](std::span<const std::uint32_t> g, std::uint32_t position) {
-        const auto x = kgramme(b, position);
-        return std::lexicographical_compare(g.begin(), g.end(), x.begin(), x.end());
-      };
-      debut = std::lower_bound(debut, fin, ga, inferieur);
-      fin = std::upper_bound(debut, fin, ga, superieur);
-    }
-    essayer(i, debut, fin);
-    pavage.borne = travail > travailMaxDuPavage;
   }
   // De la plus longue à la plus courte, puis par i et j : nées par i puis j croissants, un tri
   // stable en comptant, par longueur.

@@ -36,12 +36,9 @@ struct IndexDesGraines {
   // Les positions de chaque plage rangées par symbole d'avant puis croissantes, et ces symboles.
   std::vector<std::uint32_t> parPrecedent;
   std::vector<std::uint32_t> precedentsRanges;
-  // Les groupes de ces positions qui ont le même symbole d'avant (ni une barrière, ni le début du
-  // flux) : l'empreinte de ce symbole et du k-gramme, croissante, et la plage du groupe dans
-  // `parPrecedent` ; pour chaque position, son groupe (groupesAvant.size() si elle n'en a pas).
-  std::vector<std::uint64_t> groupesAvant;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> plagesAvant;
-  std::vector<std::uint32_t> groupeDe;
+  // Pour chaque plage, le symbole d'avant de toutes ses positions s'il est le même (barriere
+  // sinon).
+  std::vector<std::uint32_t> avantCommun;
 };
 IndexDesGraines indexer(std::span<const std::uint32_t> flux, std::size_t k = longueurMin);
 

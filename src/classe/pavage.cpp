@@ -115,23 +115,13 @@ IndexDesGraines indexer(std::span<const std::uint32_t> flux, std::size_t k) {
     index.uniformes.push_back(uniforme);
     debut = fin;
   }
-  index.parPrecedent = index.positions;
-  for (const auto& [debut, fin] : index.plages) {
-    std::sort(index.parPrecedent.begin() + debut, index.parPrecedent.begin() + fin,
-              [&](std::uint32_t x, std::uint32_t y) {
-                const std::uint32_t px = x > 0 ? flux[x - 1] : barriere;
-                const std::uint32_t py = y > 0 ? flux[y - 1] : barriere;
-                return px != py ? px < py : x < y;
-              });
-  }
-  index.precedentsRanges.reserve(nbPositions);
-  for (const std::uint32_t p : index.parPrecedent) {
-    index.precedentsRanges.push_back(p > 0 ? flux[p - 1] : barriere);
-  }
   index.avantCommun.reserve(index.plages.size());
   for (const auto& [debut, fin] : index.plages) {
-    const std::uint32_t premier = index.precedentsRanges[debut];
-    index.avantCommun.push_back(index.precedentsRanges[fin - 1] == premier ? premier : barriere);
+    const std::uint32_t premier = index.precedents[debut];
+    const bool commun =
+        std::all_of(index.precedents.begin() + debut, index.precedents.begin() + fin,
+                    [premier](std::uint32_t p) { return p == premier; });
+    index.avantCommun.push_back(commun ? premier : barriere);
   }
   return index;
 }
@@ -197,31 +187,6 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
     }
     for (std::size_t d = 0; d < nbDebuts; ++d) prolonger(i, debuts[d]);
   };
-  // Les mêmes, quand ces occurrences sont toute la plage eb de b, sans k-gramme fréquent : dans
-  // l'ordre de leurs symboles d'avant, celles dont ce symbole est celui d'avant i sont sautées
-  // d'un coup ; les autres, prolongées, sont remises par j croissant.
-  const auto essayerParPrecedent = [&](std::size_t i, std::size_t eb) {
-    const std::uint32_t avant = i > 0 ? a[i - 1] : barriere;
-    const auto [debut, fin] = indexB.plages[eb];
-    const std::uint32_t* const precedents = indexB.precedentsRanges.data();
-    // Au plus graineMax symboles : compter sans branchement coûte moins qu'une dichotomie.
-    std::size_t avantLui = 0, egaux = 0;
-    for (std::size_t q = debut; q < fin; ++q) {
-      avantLui += precedents[q] < avant;
-      egaux += precedents[q] == avant;
-    }
-    const std::size_t saut = debut + avantLui;
-    const std::size_t finDuSaut = avant != barriere ? saut + egaux : saut;
-    const std::size_t premiere = candidates.size();
-    for (std::size_t q = debut; q < saut; ++q) prolonger(i, indexB.parPrecedent[q]);
-    for (std::size_t q = finDuSaut; q < fin; ++q) prolonger(i, indexB.parPrecedent[q]);
-    for (std::size_t x = premiere + 1; x < candidates.size(); ++x) {
-      const Candidate c = candidates[x];
-      std::size_t y = x;
-      for (; y > premiere && candidates[y - 1].j > c.j; --y) candidates[y] = candidates[y - 1];
-      candidates[y] = c;
-    }
-  };
   // Les empreintes communes, en parcourant ensemble les empreintes distinctes des deux index :
   // pour chaque plage de a, la plage de b de même empreinte.
   constexpr std::uint32_t aucune = UINT32_MAX;
@@ -279,11 +244,6 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
       const std::uint32_t eb = enB[ea];
       const std::uint32_t* debut = indexB.positions.data() + indexB.plages[eb].first;
       const std::uint32_t* fin = indexB.positions.data() + indexB.plages[eb].second;
-      if (verifiees[ea] == 1 && static_cast<std::size_t>(fin - debut) <= graineMax) {
-        essayerParPrecedent(i, eb);
-        pavage.borne = travail > travailMaxDuPavage;
-        continue;
-      }
       if (verifiees[ea] == 3) {
         const auto ga = kgramme(a, i);
         // Deux k-grammes de même empreinte : ceux de b égaux à celui de a.

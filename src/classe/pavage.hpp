@@ -33,9 +33,6 @@ struct IndexDesGraines {
   std::vector<std::uint64_t> distinctes;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> plages;  // dans `positions`
   std::vector<bool> uniformes;  // si les positions d'une plage ont toutes le même k-gramme
-  // Les positions de chaque plage rangées par symbole d'avant puis croissantes, et ces symboles.
-  std::vector<std::uint32_t> parPrecedent;
-  std::vector<std::uint32_t> precedentsRanges;
   // Pour chaque plage, le symbole d'avant de toutes ses positions s'il est le même (barriere
   // sinon).
   std::vector<std::uint32_t> avantCommun;

@@ -282,7 +282,14 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
     if (c.longueur <= 64) {
       // Une candidate courte qui n'a pas k positions libres de suite ne pose rien : la plupart,
       // une fois les plus longues posées.
-      std::uint64_t libresDeSuite = ~(prisesA.lire(c.i) | prisesB.lire(c.j));
+      const std::uint64_t prises = prisesA.lire(c.i) | prisesB.lire(c.j);
+      if (c.longueur < 2 * k && k < 64) {
+        // Toute suite de k positions d'une candidate de moins de 2k contient celles du milieu, de
+        // longueur - k à k - 1 : une seule prise suffit à l'écarter.
+        const std::uint64_t milieu = ((1ull << k) - 1) & ~((1ull << (c.longueur - k)) - 1);
+        if ((prises & milieu) != 0) continue;
+      }
+      std::uint64_t libresDeSuite = ~prises;
       if (c.longueur < 64) libresDeSuite &= (1ull << c.longueur) - 1;
       for (std::size_t n = 1; n < k && libresDeSuite != 0;) {
         const std::size_t pas = std::min(n, k - n);

@@ -187,6 +187,9 @@ TEST(Pavage, CommeLePavageSimple) {
       {"fréquente des deux côtés", repetee, repetee + vingt},
       {"toujours après le même symbole", suite(500, 30) + un + neuf + suite(9, 5), apresSept},
       {"après le même symbole des deux côtés", apresSept + vingt, apresSept},
+      // Une plus longue prend la fin d'une candidate de 12 : il en reste juste k au début.
+      {"reste juste k", suite(1, 12) + suite(50, 3) + suite(10, 3) + suite(100, 20),
+       suite(1, 12) + suite(100, 20)},
   };
   for (const auto& c : cas) commeLePavageSimple(c.a, c.b, c.nom);
 }

@@ -165,6 +165,10 @@ TEST(Pavage, CommeLePavageSimple) {
   const auto vingt = suite(1, 20);
   std::vector<std::uint32_t> repetee;  // un k-gramme répété bien plus que graineMax fois
   for (std::uint32_t r = 0; r < 90; ++r) repetee = repetee + neuf + std::vector<std::uint32_t>{r};
+  std::vector<std::uint32_t> apresSept;  // de même, toujours après le même symbole
+  for (std::uint32_t r = 0; r < 90; ++r) {
+    apresSept = apresSept + std::vector<std::uint32_t>{7} + neuf + std::vector<std::uint32_t>{r};
+  }
   const struct {
     const char* nom;
     std::vector<std::uint32_t> a, b;
@@ -181,6 +185,11 @@ TEST(Pavage, CommeLePavageSimple) {
       {"barrières seules", coupure + coupure, coupure},
       {"graine fréquente", suite(500, 30) + neuf + suite(9, 5), repetee},
       {"fréquente des deux côtés", repetee, repetee + vingt},
+      {"toujours après le même symbole", suite(500, 30) + un + neuf + suite(9, 5), apresSept},
+      {"après le même symbole des deux côtés", apresSept + vingt, apresSept},
+      // Une plus longue prend la fin d'une candidate de 12 : il en reste juste k au début.
+      {"reste juste k", suite(1, 12) + suite(50, 3) + suite(10, 3) + suite(100, 20),
+       suite(1, 12) + suite(100, 20)},
   };
   for (const auto& c : cas) commeLePavageSimple(c.a, c.b, c.nom);
 }

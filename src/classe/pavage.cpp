@@ -115,18 +115,13 @@ IndexDesGraines indexer(std::span<const std::uint32_t> flux, std::size_t k) {
     index.uniformes.push_back(uniforme);
     debut = fin;
   }
-  index.parPrecedent = index.positions;
+  index.avantCommun.reserve(index.plages.size());
   for (const auto& [debut, fin] : index.plages) {
-    std::sort(index.parPrecedent.begin() + debut, index.parPrecedent.begin() + fin,
-              [&](std::uint32_t x, std::uint32_t y) {
-                const std::uint32_t px = x > 0 ? flux[x - 1] : barriere;
-                const std::uint32_t py = y > 0 ? flux[y - 1] : barriere;
-                return px != py ? px < py : x < y;
-              });
-  }
-  index.precedentsRanges.reserve(nbPositions);
-  for (const std::uint32_t p : index.parPrecedent) {
-    index.precedentsRanges.push_back(p > 0 ? flux[p - 1] : barriere);
+    const std::uint32_t premier = index.precedents[debut];
+    const bool commun =
+        std::all_of(index.precedents.begin() + debut, index.precedents.begin() + fin,
+                    [premier](std::uint32_t p) { return p == premier; });
+    index.avantCommun.push_back(commun ? premier : barriere);
   }
   return index;
 }
@@ -192,92 +187,80 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
     }
     for (std::size_t d = 0; d < nbDebuts; ++d) prolonger(i, debuts[d]);
   };
-  // Les mêmes, quand ces occurrences sont toute la plage eb de b, sans k-gramme fréquent : dans
-  // l'ordre de leurs symboles d'avant, celles dont ce symbole est celui d'avant i sont sautées
-  // d'un coup ; les autres, prolongées, sont remises par j croissant.
-  const auto essayerParPrecedent = [&](std::size_t i, std::size_t eb) {
-    const std::uint32_t avant = i > 0 ? a[i - 1] : barriere;
-    const auto [debut, fin] = indexB.plages[eb];
-    const std::uint32_t* const precedents = indexB.precedentsRanges.data();
-    // Au plus graineMax symboles : compter sans branchement coûte moins qu'une dichotomie.
-    std::size_t avantLui = 0, egaux = 0;
-    for (std::size_t q = debut; q < fin; ++q) {
-      avantLui += precedents[q] < avant;
-      egaux += precedents[q] == avant;
-    }
-    const std::size_t saut = debut + avantLui;
-    const std::size_t finDuSaut = avant != barriere ? saut + egaux : saut;
-    const std::size_t premiere = candidates.size();
-    for (std::size_t q = debut; q < saut; ++q) prolonger(i, indexB.parPrecedent[q]);
-    for (std::size_t q = finDuSaut; q < fin; ++q) prolonger(i, indexB.parPrecedent[q]);
-    for (std::size_t x = premiere + 1; x < candidates.size(); ++x) {
-      const Candidate c = candidates[x];
-      std::size_t y = x;
-      for (; y > premiere && candidates[y - 1].j > c.j; --y) candidates[y] = candidates[y - 1];
-      candidates[y] = c;
-    }
-  };
   // Les empreintes communes, en parcourant ensemble les empreintes distinctes des deux index :
   // pour chaque plage de a, la plage de b de même empreinte.
   constexpr std::uint32_t aucune = UINT32_MAX;
   std::vector<std::uint32_t> enB(indexA.distinctes.size(), aucune);
-  // Pour chaque plage de a : 0 pas encore vue, 1 même k-gramme que sa plage de b, 2 un autre,
-  // 3 plusieurs k-grammes sous une même empreinte.
+  // Pour chaque plage de a : 0 sans plage dans b, 1 même k-gramme que sa plage de b, 2 un autre,
+  // 3 plusieurs k-grammes sous une même empreinte. Un seul k-gramme de chaque côté se compare
+  // une fois pour toutes.
   std::vector<std::uint8_t> verifiees(indexA.distinctes.size(), 0);
-  bool commune = false;
-  for (std::size_t ea = 0, eb = 0;
-       ea < indexA.distinctes.size() && eb < indexB.distinctes.size();) {
-    if (indexA.distinctes[ea] != indexB.distinctes[eb]) {
-      ++(indexA.distinctes[ea] < indexB.distinctes[eb] ? ea : eb);
-      continue;
-    }
-    enB[ea] = static_cast<std::uint32_t>(eb);
-    commune = true;
-    ++ea;
-    ++eb;
-  }
-  // Puis chaque position de a dans l'ordre, avec les occurrences de son k-gramme dans b : leurs
-  // positions y sont rangées par k-gramme, puis croissantes.
   const auto kgramme = [k](std::span<const std::uint32_t> flux, std::size_t position) {
     return flux.subspan(position, k);
   };
-  for (std::size_t i = 0; commune && i + k <= la && !pavage.borne; ++i) {
-    if (!indexA.libres[i]) continue;
-    const std::uint32_t ea = indexA.plageDe[i];
+  // Sans branchement : l'une ou l'autre avance, ou les deux quand elles sont égales.
+  for (std::size_t ea = 0, eb = 0;
+       ea < indexA.distinctes.size() && eb < indexB.distinctes.size();) {
+    const std::uint64_t x = indexA.distinctes[ea];
+    const std::uint64_t y = indexB.distinctes[eb];
+    enB[ea] = x == y ? static_cast<std::uint32_t>(eb) : enB[ea];
+    ea += x <= y;
+    eb += y <= x;
+  }
+  bool commune = false;
+  for (std::size_t ea = 0; ea < indexA.distinctes.size(); ++ea) {
     const std::uint32_t eb = enB[ea];
     if (eb == aucune) continue;
-    const std::uint32_t* debut = indexB.positions.data() + indexB.plages[eb].first;
-    const std::uint32_t* fin = indexB.positions.data() + indexB.plages[eb].second;
-    if (verifiees[ea] == 0) {
-      // Un seul k-gramme de chaque côté : égaux ou non, une fois pour toutes.
-      const bool uniformes = indexA.uniformes[ea] && indexB.uniformes[eb];
-      const auto ga = kgramme(a, i);
-      verifiees[ea] = !uniformes                                                     ? 3
-                      : std::equal(ga.begin(), ga.end(), kgramme(b, *debut).begin()) ? 1
-                                                                                     : 2;
+    const auto ga = kgramme(a, indexA.positions[indexA.plages[ea].first]);
+    const auto gb = kgramme(b, indexB.positions[indexB.plages[eb].first]);
+    verifiees[ea] = !indexA.uniformes[ea] || !indexB.uniformes[eb] ? 3
+                    : std::equal(ga.begin(), ga.end(), gb.begin()) ? 1
+                                                                   : 2;
+    commune = commune || verifiees[ea] != 2;
+  }
+  // Puis chaque position de a dans l'ordre, avec les occurrences de son k-gramme dans b : leurs
+  // positions y sont rangées par k-gramme, puis croissantes. Seules les positions qui peuvent en
+  // avoir sont vues, un bit chacune : une position n'a aucune candidate quand toutes les
+  // occurrences de son k-gramme dans b ont son symbole d'avant (l'intérieur d'une suite commune,
+  // le plus souvent), et toutes celles d'une plage de a sont sautées d'un coup quand elles ont
+  // aussi ce même symbole d'avant.
+  std::vector<std::uint64_t> actives(commune ? (la + 63) / 64 : 0, 0);
+  for (std::size_t ea = 0; !actives.empty() && ea < indexA.distinctes.size(); ++ea) {
+    const std::uint32_t eb = enB[ea];
+    if (eb == aucune || verifiees[ea] == 2) continue;
+    // barriere si les symboles d'avant dans b ne sont pas tous les mêmes : rien n'est sauté.
+    const std::uint32_t avantDeB = verifiees[ea] == 1 ? indexB.avantCommun[eb] : barriere;
+    if (avantDeB != barriere && indexA.avantCommun[ea] == avantDeB) continue;
+    for (std::uint32_t q = indexA.plages[ea].first; q < indexA.plages[ea].second; ++q) {
+      const std::uint32_t i = indexA.positions[q];
+      const bool aucuneIci = avantDeB != barriere && indexA.precedents[q] == avantDeB;
+      actives[i / 64] |= std::uint64_t{!aucuneIci} << (i % 64);
     }
-    if (verifiees[ea] == 2) continue;
-    if (verifiees[ea] == 1 && static_cast<std::size_t>(fin - debut) <= graineMax) {
-      essayerParPrecedent(i, eb);
+  }
+  for (std::size_t m = 0; m < actives.size() && !pavage.borne; ++m) {
+    for (std::uint64_t bits = actives[m]; bits != 0 && !pavage.borne; bits &= bits - 1) {
+      const std::size_t i = m * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      const std::uint32_t ea = indexA.plageDe[i];
+      const std::uint32_t eb = enB[ea];
+      const std::uint32_t* debut = indexB.positions.data() + indexB.plages[eb].first;
+      const std::uint32_t* fin = indexB.positions.data() + indexB.plages[eb].second;
+      if (verifiees[ea] == 3) {
+        const auto ga = kgramme(a, i);
+        // Deux k-grammes de même empreinte : ceux de b égaux à celui de a.
+        const auto inferieur = [&](std::uint32_t position, std::span<const std::uint32_t> g) {
+          const auto x = kgramme(b, position);
+          return std::lexicographical_compare(x.begin(), x.end(), g.begin(), g.end());
+        };
+        const auto superieur = [&](std::span<const std::uint32_t> g, std::uint32_t position) {
+          const auto x = kgramme(b, position);
+          return std::lexicographical_compare(g.begin(), g.end(), x.begin(), x.end());
+        };
+        debut = std::lower_bound(debut, fin, ga, inferieur);
+        fin = std::upper_bound(debut, fin, ga, superieur);
+      }
+      essayer(i, debut, fin);
       pavage.borne = travail > travailMaxDuPavage;
-      continue;
     }
-    if (verifiees[ea] == 3) {
-      const auto ga = kgramme(a, i);
-      // Deux k-grammes de même empreinte : ceux de b égaux à celui de a.
-      const auto inferieur = [&](std::uint32_t position, std::span<const std::uint32_t> g) {
-        const auto x = kgramme(b, position);
-        return std::lexicographical_compare(x.begin(), x.end(), g.begin(), g.end());
-      };
-      const auto superieur = [&](std::span<const std::uint32_t> g, std::uint32_t position) {
-        const auto x = kgramme(b, position);
-        return std::lexicographical_compare(g.begin(), g.end(), x.begin(), x.end());
-      };
-      debut = std::lower_bound(debut, fin, ga, inferieur);
-      fin = std::upper_bound(debut, fin, ga, superieur);
-    }
-    essayer(i, debut, fin);
-    pavage.borne = travail > travailMaxDuPavage;
   }
   // De la plus longue à la plus courte, puis par i et j : nées par i puis j croissants, un tri
   // stable en comptant, par longueur.
@@ -299,7 +282,14 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
     if (c.longueur <= 64) {
       // Une candidate courte qui n'a pas k positions libres de suite ne pose rien : la plupart,
       // une fois les plus longues posées.
-      std::uint64_t libresDeSuite = ~(prisesA.lire(c.i) | prisesB.lire(c.j));
+      const std::uint64_t prises = prisesA.lire(c.i) | prisesB.lire(c.j);
+      if (c.longueur < 2 * k && k < 64) {
+        // Toute suite de k positions d'une candidate de moins de 2k contient celles du milieu, de
+        // longueur - k à k - 1 : une seule prise suffit à l'écarter.
+        const std::uint64_t milieu = ((1ull << k) - 1) & ~((1ull << (c.longueur - k)) - 1);
+        if ((prises & milieu) != 0) continue;
+      }
+      std::uint64_t libresDeSuite = ~prises;
       if (c.longueur < 64) libresDeSuite &= (1ull << c.longueur) - 1;
       for (std::size_t n = 1; n < k && libresDeSuite != 0;) {
         const std::size_t pas = std::min(n, k - n);

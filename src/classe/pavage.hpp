@@ -29,13 +29,13 @@ struct IndexDesGraines {
   std::vector<std::uint32_t> barrieres;   // la première barrière à partir de chaque position
   std::vector<std::uint32_t> positions;
   std::vector<std::uint32_t> plageDe;     // pour chaque position, la plage de son empreinte
-  std::vector<std::uint32_t> precedents;  // le symbole avant chaque position (barriere au début)
+  std::vector<std::uint32_t> precedents;  // le symbole avant chacune de `positions` (ou barriere)
   std::vector<std::uint64_t> distinctes;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> plages;  // dans `positions`
   std::vector<bool> uniformes;  // si les positions d'une plage ont toutes le même k-gramme
-  // Les positions de chaque plage rangées par symbole d'avant puis croissantes, et ces symboles.
-  std::vector<std::uint32_t> parPrecedent;
-  std::vector<std::uint32_t> precedentsRanges;
+  // Pour chaque plage, le symbole d'avant de toutes ses positions s'il est le même (barriere
+  // sinon).
+  std::vector<std::uint32_t> avantCommun;
 };
 IndexDesGraines indexer(std::span<const std::uint32_t> flux, std::size_t k = longueurMin);
 

@@ -3,8 +3,9 @@
 # générées (bench/generer, environ 300 lignes chacune) ajoutées une à une par plagiat-archive
 # (construction Release, tous les cœurs), puis une classe de 400 ajoutée à ces 100 000.
 # Affiche le temps total des ajouts, la place par soumission en plus de ses sources
-# compressées, le temps de l'ajout de la classe de 400, puis ceux de lister et verifier ; sort
-# en échec au-delà de 5 minutes, de 2 Ko ou de 10 s.
+# compressées, le temps de l'ajout de la classe de 400, puis ceux de lister et verifier, et ce
+# que coûte de chercher cette classe dans l'archive (plagiat-classe --archive) ; sort en échec
+# au-delà de 5 minutes, de 2 Ko ou de 10 s, ou pour la recherche de 30 s ou 1 Go.
 #
 #   bash bench/archive.sh [CLASSES]     (100 par défaut ; CLASSES × 1 000 soumissions)
 set -euo pipefail
@@ -33,6 +34,11 @@ for ((k = 1; k <= classes; k++)); do
 done
 rm -rf "$dossier/classe"
 "$construction/bench/generer" classe "$dossier/classe" 400 100001
+# La classe de 400 cherchée dans l'archive (avant de l'y ajouter) : temps et mémoire maximale.
+/usr/bin/time -f '%e %M' -o "$dossier/recherche" "$construction/plagiat-classe" \
+  --archive "$archive" "$dossier/classe" >"$dossier/trouvees.txt"
+read -r recherche memoire <"$dossier/recherche"
+head -n 1 "$dossier/trouvees.txt"
 quatre_cents="$(secondes "$outil" ajouter "$archive" "nouvelle" "$dossier/classe")"
 "$outil" lister "$archive" | tail -n 1
 lister="$(secondes "$outil" lister "$archive")"
@@ -49,7 +55,8 @@ PY
 )
 taille="$(stat -c %s "$archive")"
 awk -v n="$soumissions" -v src="$sources" -v o="$octets" -v f="$taille" -v t="$total" \
-  -v q="$quatre_cents" -v c="$(nproc)" -v k="$classes" -v l="$lister" -v v="$verifier" 'BEGIN {
+  -v q="$quatre_cents" -v c="$(nproc)" -v k="$classes" -v l="$lister" -v v="$verifier" \
+  -v r="$recherche" -v m="$memoire" 'BEGIN {
   par = (f - src) / n
   printf "%d classes de 1 000 ajoutées en %.1f s (%.0f soumissions/s, %d cœurs)\n", k, t, k * 1000 / t, c
   printf "archive : %.1f Mo pour %d soumissions ; sources : %.1f Mo, compressées en %.1f Mo\n",
@@ -57,4 +64,5 @@ awk -v n="$soumissions" -v src="$sources" -v o="$octets" -v f="$taille" -v t="$t
   printf "place par soumission en plus de ses sources compressées : %.0f octets\n", par
   printf "ajout d'"'"'une classe de 400 à l'"'"'archive : %.2f s\n", q
   printf "lister : %.2f s ; verifier (tout recalculé des sources, un fil) : %.1f s\n", l, v
-  if (t > 300 || par > 2048 || q > 10) exit 1 }'
+  printf "classe de 400 cherchée dans l'"'"'archive (plagiat-classe --archive) : %.1f s, %.0f Mo\n", r, m / 1024
+  if (t > 300 || par > 2048 || q > 10 || r > 30 || m > 1048576) exit 1 }'

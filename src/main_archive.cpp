@@ -2,7 +2,6 @@
 // Ici, les commandes, l'aide et le déroulement ; l'archive elle-même, c'est
 // classe/archive_passee.hpp.
 #include <algorithm>
-#include <charconv>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -17,6 +16,7 @@
 #include "classe/depot.hpp"
 #include "classe/exportation.hpp"
 #include "classe/parallele.hpp"
+#include "options.hpp"
 #include "outil.hpp"
 #include "suggestion.hpp"
 #include "version.hpp"
@@ -105,10 +105,7 @@ std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
       valeur = std::string(a.substr(egal + 1));
     }
     if (nom != "--taille-max" && nom != "-j") {
-      const std::string proche =
-          plagiat::optionProche(a, {"--taille-max", "-j", "--help", "--version"});
-      erreur = "option inconnue : " + std::string(a) +
-               (proche.empty() ? "" : " (vouliez-vous dire " + proche + " ?)");
+      erreur = plagiat::inconnue("option", a, {"--taille-max", "-j", "--help", "--version"});
       return std::nullopt;
     }
     if (!valeur) {
@@ -120,21 +117,13 @@ std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
     }
     const std::string& v = *valeur;
     if (nom == "--taille-max") {
-      std::size_t n = 0;
-      const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-      if (ec != std::errc() || fin != v.data() + v.size() || n == 0 || n > 1'000'000) {
-        erreur = "taille invalide : " + v + " (de 1 à 1000000 millions d'octets)";
-        return std::nullopt;
-      }
-      o.tailleMax = n * 1'000'000;
+      const std::optional<std::size_t> t = plagiat::lireTailleMax(v, erreur);
+      if (!t) return std::nullopt;
+      o.tailleMax = *t;
     } else {
-      unsigned n = 0;
-      const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-      if (ec != std::errc() || fin != v.data() + v.size() || n == 0 || n > 1024) {
-        erreur = "nombre de fils invalide : " + v + " (de 1 à 1024)";
-        return std::nullopt;
-      }
-      o.fils = n;
+      const std::optional<unsigned> n = plagiat::lireFils(v, erreur);
+      if (!n) return std::nullopt;
+      o.fils = *n;
     }
   }
   if (o.aide || o.version) return o;
@@ -152,10 +141,8 @@ std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
                                             : false;
   if (commande != "ajouter" && commande != "lister" && commande != "retirer" &&
       commande != "exporter" && commande != "verifier") {
-    const std::string proche =
-        plagiat::optionProche(commande, {"ajouter", "lister", "retirer", "exporter", "verifier"});
-    erreur = "commande inconnue : " + commande +
-             (proche.empty() ? "" : " (vouliez-vous dire " + proche + " ?)");
+    erreur = plagiat::inconnue("commande", commande,
+                               {"ajouter", "lister", "retirer", "exporter", "verifier"});
     return std::nullopt;
   }
   if (!bon) {

@@ -25,6 +25,7 @@
 #include "classe/rarete.hpp"
 #include "classe/signalement.hpp"
 #include "lecture.hpp"
+#include "options.hpp"
 #include "outil.hpp"
 #include "remplacement.hpp"
 #include "suggestion.hpp"
@@ -135,11 +136,10 @@ std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
     }
     if (nom != "--modele" && nom != "--archive" && nom != "--format" && nom != "--html" &&
         nom != "--seuil" && nom != "--taille-max" && nom != "--rarete" && nom != "-j") {
-      const std::string proche = plagiat::optionProche(
-          a, {"--modele", "--archive", "--format", "--html", "--seuil", "--tout", "--taille-max",
-              "--rarete", "-j", "--help", "--version"});
-      erreur = "option inconnue : " + std::string(a) +
-               (proche.empty() ? "" : " (vouliez-vous dire " + proche + " ?)");
+      erreur =
+          plagiat::inconnue("option", a,
+                            {"--modele", "--archive", "--format", "--html", "--seuil", "--tout",
+                             "--taille-max", "--rarete", "-j", "--help", "--version"});
       return std::nullopt;
     }
     if (!valeur) {
@@ -188,21 +188,13 @@ std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
       }
       o.rarete = r;
     } else if (nom == "--taille-max") {
-      std::size_t n = 0;
-      const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-      if (ec != std::errc() || fin != v.data() + v.size() || n == 0 || n > 1'000'000) {
-        erreur = "taille invalide : " + v + " (de 1 à 1000000 millions d'octets)";
-        return std::nullopt;
-      }
-      o.tailleMax = n * 1'000'000;
+      const std::optional<std::size_t> t = plagiat::lireTailleMax(v, erreur);
+      if (!t) return std::nullopt;
+      o.tailleMax = *t;
     } else {
-      unsigned n = 0;
-      const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-      if (ec != std::errc() || fin != v.data() + v.size() || n == 0 || n > 1024) {
-        erreur = "nombre de fils invalide : " + v + " (de 1 à 1024)";
-        return std::nullopt;
-      }
-      o.fils = n;
+      const std::optional<unsigned> n = plagiat::lireFils(v, erreur);
+      if (!n) return std::nullopt;
+      o.fils = *n;
     }
   }
   if (!o.aide && !o.version && o.chemins.empty()) {

@@ -51,4 +51,12 @@ std::string optionProche(std::string_view donnee, std::initializer_list<std::str
              : "";
 }
 
+std::string inconnue(std::string_view quoi, std::string_view donnee,
+                     std::initializer_list<std::string_view> connues) {
+  const std::string proche = optionProche(donnee, connues);
+  std::string m = std::string(quoi) + " inconnue : " + std::string(donnee);
+  if (!proche.empty()) m += " (vouliez-vous dire " + proche + " ?)";
+  return m;
+}
+
 }  // namespace plagiat

@@ -16,4 +16,9 @@ std::size_t distanceDEdition(std::string_view a, std::string_view b);
 // plus (à un tiers de sa longueur pour les longues) ; "" si aucune ne s'en approche.
 std::string optionProche(std::string_view donnee, std::initializer_list<std::string_view> connues);
 
+// Le message d'erreur : "option inconnue : --fromat (vouliez-vous dire --format ?)", avec
+// `quoi` = "option" ; sans la parenthèse si aucune des `connues` ne s'en approche.
+std::string inconnue(std::string_view quoi, std::string_view donnee,
+                     std::initializer_list<std::string_view> connues);
+
 }  // namespace plagiat

@@ -383,13 +383,13 @@ int executer(int argc, char** argv, std::string& etape) {
       classe, fils, [&](std::size_t faites, std::size_t total) { avancement(faites, total); },
       dansLaClasse, passees.paires);
   plagiat::ranger(paires, classe);
-  plagiat::signaler(paires, dansLaClasse);
+  const double seuilDeSignalement = plagiat::signaler(paires, dansLaClasse);
   signalerBornees(paires, classe, std::cerr);
 
   etape = "l'écriture des résultats";
   plagiat::Execution execution{dateDuJour(), std::string(plagiat::version),
                                std::vector<std::string>(argv + 1, argv + argc), options->modeles,
-                               plagiat::seuilDeSignalement(paires, dansLaClasse)};
+                               seuilDeSignalement};
   plagiat::Rapport rapport{classe,
                            paires,
                            options->seuil,

@@ -22,7 +22,8 @@ constexpr double margeSignalee = 3;
 // les plus proches : elles fausseraient la médiane).
 double seuilDeSignalement(std::span<const Paire> paires, std::size_t dansLaClasse = SIZE_MAX);
 
-// Signale les paires qui atteignent le seuil de la classe, celles de l'archive comprises.
-void signaler(std::span<Paire> paires, std::size_t dansLaClasse = SIZE_MAX);
+// Signale les paires qui atteignent le seuil de la classe, celles de l'archive comprises, et
+// rend ce seuil.
+double signaler(std::span<Paire> paires, std::size_t dansLaClasse = SIZE_MAX);
 
 }  // namespace plagiat

@@ -10,38 +10,19 @@ la structure : remise en forme, for en while, i++ en i += 1 ou i = i + 1, a < b 
 """
 import random
 import re
+import os
 import subprocess
 import sys
+
+# Les commentaires se retirent comme pour le jeu de classes réelles.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "classes_reelles"))
+from commun import sans_commentaires  # noqa: E402
 
 MOTS_CLES = set("""auto break case char const continue default do double else enum extern float
 for goto if inline int long register restrict return short signed sizeof static struct switch
 typedef union unsigned void volatile while _Bool NULL main printf fprintf sprintf snprintf
 malloc calloc realloc free memcpy memset strlen strcmp strcpy exit stdin stdout stderr
 size_t FILE EOF true false bool""".split())
-
-
-def sans_commentaires(texte):
-    """Retire les commentaires, en respectant chaînes et caractères."""
-    sortie, i, n = [], 0, len(texte)
-    while i < n:
-        c = texte[i]
-        if texte.startswith("/*", i):
-            fin = texte.find("*/", i + 2)
-            i = n if fin < 0 else fin + 2
-            sortie.append(" ")
-        elif texte.startswith("//", i):
-            fin = texte.find("\n", i)
-            i = n if fin < 0 else fin
-        elif c in "\"'":
-            j = i + 1
-            while j < n and texte[j] != c and texte[j] != "\n":
-                j += 2 if texte[j] == "\\" else 1
-            sortie.append(texte[i:j + 1])
-            i = j + 1
-        else:
-            sortie.append(c)
-            i += 1
-    return "".join(sortie)
 
 
 def renommer(texte, alea):

@@ -93,6 +93,15 @@ TEST_F(PasseesCli, UneCopieDeLAnDernierEstTrouvee) {
   EXPECT_NE(score, "100");
   EXPECT_EQ(scoreDe(json.sortie, "zoe", "bob"), score);
 
+  // La page compte à part la soumission de l'archive.
+  const Resultat page = classe({"--html", chemin("rapport.html"), "--archive",
+                                chemin("passees.plagiat"), chemin("cette_annee")});
+  ASSERT_EQ(page.statut, 0) << page.erreurs;
+  EXPECT_NE(contenu(chemin("rapport.html"))
+                .find("3 soumissions comparées, et 1 soumission des années passées qui leur "
+                      "ressemble ;"),
+            std::string::npos);
+
   const Resultat csv =
       classe({"--format", "csv", "--archive", chemin("passees.plagiat"), chemin("cette_annee")});
   EXPECT_EQ(lignes(csv.sortie)[0].substr(lignes(csv.sortie)[0].rfind(',') + 1), "etiquette_b");

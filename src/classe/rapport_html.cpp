@@ -42,8 +42,10 @@ std::string execution(const Rapport& r) {
   ajouter(h, "<dt>Lu</dt><dd>", nombre(fichiers), " fichiers de ", nombre(soumissionsDeLaClasse(r)),
           " soumissions comparées");
   if (avecArchives(r)) {
-    ajouter(h, ", et ", nombre(r.classe.size() - soumissionsDeLaClasse(r)),
-            " soumissions des années passées qui leur ressemblent");
+    const std::size_t archivees = r.classe.size() - soumissionsDeLaClasse(r);
+    ajouter(h, ", et ", nombre(archivees),
+            archivees > 1 ? " soumissions des années passées qui leur ressemblent"
+                          : " soumission des années passées qui leur ressemble");
   }
   if (r.ecartees.empty()) {
     h += " ; aucune soumission écartée.</dd>\n";

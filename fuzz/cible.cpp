@@ -10,6 +10,7 @@
 
 #include "analysis.hpp"
 #include "classe/canonique.hpp"
+#include "classe/comparaison.hpp"
 #include "classe/echappement.hpp"
 #include "classe/lexique.hpp"
 #include "classe/pavage.hpp"
@@ -122,6 +123,23 @@ void verifierPavage(const std::vector<std::uint32_t>& a, const std::vector<std::
       exiger(simple.tuiles[t].debutA == p.tuiles[t].debutA &&
              simple.tuiles[t].debutB == p.tuiles[t].debutB &&
              simple.tuiles[t].longueur == p.tuiles[t].longueur);
+    }
+  }
+  // Les mêmes tuiles quand les k-grammes de même empreinte ne sont pas comparés, si les deux
+  // flux le permettent.
+  std::vector<Soumission> deux(2);
+  deux[0].flux = a;
+  deux[0].graines = indexer(a);
+  deux[1].flux = b;
+  deux[1].graines = indexer(b);
+  if (empreintesExactes(deux)) {
+    const Pavage exact = paver(a, deux[0].graines, b, deux[1].graines, true);
+    exiger(exact.tuiles.size() == p.tuiles.size() && exact.couvertsA == p.couvertsA &&
+           exact.borne == p.borne);
+    for (std::size_t t = 0; t < p.tuiles.size(); ++t) {
+      exiger(exact.tuiles[t].debutA == p.tuiles[t].debutA &&
+             exact.tuiles[t].debutB == p.tuiles[t].debutB &&
+             exact.tuiles[t].longueur == p.tuiles[t].longueur);
     }
   }
 }

@@ -373,7 +373,7 @@ int executer(int argc, char** argv, std::string& etape) {
     }
   }
   if (options->rarete > 0) {
-    plagiat::ponderer(classe, options->rarete, dansLaClasse, passees.frequences);
+    plagiat::ponderer(classe, options->rarete, dansLaClasse, passees.frequences, fils);
   }
   etape = "la comparaison des paires";
   Avancement avancement;

@@ -47,23 +47,43 @@ TEST(Comparaison, ResultatIndependantDesFils) {
   }
 }
 
-TEST(Comparaison, PairesQuiPartagentUnKGramme) {
-  // a et c ont une suite de longueurMin symboles en commun ; b n'a rien de commun avec elles.
+TEST(Comparaison, SansKGrammeCommunLeScoreEstNul) {
+  // a et c ont une suite de longueurMin symboles en commun ; b n'a rien de commun avec elles, d
+  // est trop court pour un k-gramme.
   const auto commune = suite(1, longueurMin);
   const std::vector<std::vector<std::uint32_t>> flux = {
       suite(100, 5) + commune, suite(200, 30), commune + suite(300, 2), suite(1, longueurMin - 1)};
   std::vector<Soumission> classe(flux.size());
   for (std::size_t k = 0; k < flux.size(); ++k) {
+    classe[k].nom = std::string(1, static_cast<char>('a' + k));
     classe[k].flux = flux[k];
     classe[k].graines = indexer(classe[k].flux);
   }
-  const std::vector<bool> partagent = pairesQuiPartagent(classe);
-  ASSERT_EQ(partagent.size(), 16u);
-  for (std::size_t a = 0; a < 4; ++a) {
-    for (std::size_t b = a + 1; b < 4; ++b) {
-      EXPECT_EQ(partagent[a * 4 + b], a == 0 && b == 2) << a << " " << b;
-    }
+  for (const Paire& p : comparerClasse(classe, 2, [](std::size_t, std::size_t) {})) {
+    EXPECT_EQ(p.score > 0, p.a == 0 && p.b == 2) << p.a << " " << p.b;
+    EXPECT_FALSE(p.bornee);
   }
+}
+
+TEST(Comparaison, EmpreintesExactesSeulementSansCollision) {
+  const auto preparees = [](std::vector<std::vector<std::uint32_t>> flux) {
+    std::vector<Soumission> classe(flux.size());
+    for (std::size_t k = 0; k < flux.size(); ++k) {
+      classe[k].flux = std::move(flux[k]);
+      classe[k].graines = indexer(classe[k].flux);
+    }
+    return classe;
+  };
+  std::vector<Soumission> classe = preparees({suite(1, 20), suite(5, 20), suite(100, 12), {}});
+  EXPECT_TRUE(empreintesExactes(classe));
+  // Une empreinte donnée à un autre k-gramme : deux k-grammes différents la partagent.
+  std::vector<Soumission> confondue = classe;
+  confondue[2].graines.distinctes[0] = classe[0].graines.distinctes[0];
+  EXPECT_FALSE(empreintesExactes(confondue));
+  // Deux k-grammes d'une même soumission sous une même empreinte.
+  std::vector<Soumission> melee = classe;
+  melee[1].graines.uniformes[0] = false;
+  EXPECT_FALSE(empreintesExactes(melee));
 }
 
 // La mémoire qui manque dans un fil de calcul ressort de comparerClasse, au lieu de terminer

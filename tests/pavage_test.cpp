@@ -12,6 +12,7 @@
 
 #include "aides.hpp"
 #include "classe/canonique.hpp"
+#include "classe/comparaison.hpp"
 #include "classe/pavage_reference.hpp"
 
 using namespace plagiat;
@@ -153,6 +154,20 @@ void commeLePavageSimple(const std::vector<std::uint32_t>& a, const std::vector<
   EXPECT_EQ(rapide.couvertsA, simple.couvertsA) << nom;
   EXPECT_EQ(rapide.couvertsB, simple.couvertsB) << nom;
   EXPECT_FALSE(rapide.borne) << nom;
+  // Les k-grammes de même empreinte non comparés, quand les deux flux le permettent.
+  std::vector<Soumission> deux(2);
+  deux[0].flux = a;
+  deux[0].graines = indexer(a);
+  deux[1].flux = b;
+  deux[1].graines = indexer(b);
+  ASSERT_TRUE(empreintesExactes(deux)) << nom;
+  const Pavage exact = plagiat::paver(a, deux[0].graines, b, deux[1].graines, true);
+  ASSERT_EQ(exact.tuiles.size(), simple.tuiles.size()) << nom;
+  for (std::size_t t = 0; t < simple.tuiles.size(); ++t) {
+    EXPECT_EQ(exact.tuiles[t].debutA, simple.tuiles[t].debutA) << nom << ", tuile " << t;
+    EXPECT_EQ(exact.tuiles[t].debutB, simple.tuiles[t].debutB) << nom << ", tuile " << t;
+    EXPECT_EQ(exact.tuiles[t].longueur, simple.tuiles[t].longueur) << nom << ", tuile " << t;
+  }
 }
 
 }  // namespace

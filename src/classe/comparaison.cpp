@@ -2,39 +2,29 @@
 
 #include <algorithm>
 #include <tuple>
+#include <unordered_map>
 
 #include "detection.hpp"
 #include "parallele.hpp"
 
 namespace plagiat {
 
-std::vector<bool> pairesQuiPartagent(const std::vector<Soumission>& classe, std::size_t premieres) {
-  const std::size_t n = std::min(premieres, classe.size());
-  std::vector<bool> partagent(n * n, false);
-  // Chaque empreinte avec les soumissions où elle paraît, rangées par empreinte.
-  std::vector<std::pair<std::uint64_t, std::size_t>> occurrences;
-  for (std::size_t k = 0; k < n; ++k) {
-    for (const std::uint64_t empreinte : classe[k].graines.distinctes) {
-      occurrences.emplace_back(empreinte, k);
+bool empreintesExactes(const std::vector<Soumission>& classe) {
+  // Chaque empreinte avec les symboles de son k-gramme, tel qu'il a paru la première fois.
+  std::unordered_map<std::uint64_t, const std::uint32_t*> kgrammes;
+  const std::size_t k = classe.empty() ? 0 : classe.front().graines.k;
+  for (const Soumission& s : classe) {
+    const IndexDesGraines& g = s.graines;
+    if (g.k != k) return false;
+    for (std::size_t e = 0; e < g.distinctes.size(); ++e) {
+      // Deux k-grammes d'une même soumission sous une même empreinte : ils se comparent.
+      if (!g.uniformes[e]) return false;
+      const std::uint32_t* symboles = s.flux.data() + g.positions[g.plages[e].first];
+      const auto [deja, nouveau] = kgrammes.try_emplace(g.distinctes[e], symboles);
+      if (!nouveau && !std::equal(symboles, symboles + k, deja->second)) return false;
     }
   }
-  std::sort(occurrences.begin(), occurrences.end());
-  std::size_t restantes = n * (n - 1) / 2;
-  for (std::size_t debut = 0; debut < occurrences.size() && restantes > 0;) {
-    std::size_t fin = debut;
-    while (fin < occurrences.size() && occurrences[fin].first == occurrences[debut].first) ++fin;
-    for (std::size_t x = debut; x < fin; ++x) {
-      for (std::size_t y = x + 1; y < fin; ++y) {
-        const std::size_t case_ = occurrences[x].second * n + occurrences[y].second;
-        if (!partagent[case_]) {
-          partagent[case_] = true;
-          --restantes;
-        }
-      }
-    }
-    debut = fin;
-  }
-  return partagent;
+  return true;
 }
 
 std::uint64_t travailDeComparaison(const Bloc& x, const Bloc& y) {
@@ -129,7 +119,7 @@ std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigne
     }
   }
   for (const auto& [a, b] : enPlus) paires.push_back({a, b});
-  const std::vector<bool> partagent = pairesQuiPartagent(classe, n);
+  const bool exactes = empreintesExactes(classe);
   // Chaque résultat a sa place, fixée d'avance : l'ordre ne dépend pas des fils.
   enParallele(
       paires.size(), fils,
@@ -137,13 +127,11 @@ std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigne
         Paire& p = paires[k];
         const Soumission& a = classe[p.a];
         const Soumission& b = classe[p.b];
-        bool borne = false;
-        if (p.b >= n || partagent[p.a * n + p.b]) {
-          const ScoreFlux s = aRebours(a, b) ? scorerFlux(b, a) : scorerFlux(a, b);
-          p.score = s.score;
-          borne = s.borne;
-        }
-        p.bornee = borne || blocsBornes(a, b);
+        // Deux flux sans k-gramme commun n'ont aucune tuile : le pavage le voit d'abord, en
+        // parcourant leurs empreintes distinctes.
+        const ScoreFlux s = aRebours(a, b) ? scorerFlux(b, a, exactes) : scorerFlux(a, b, exactes);
+        p.score = s.score;
+        p.bornee = s.borne || blocsBornes(a, b);
       },
       avancement);
   return paires;

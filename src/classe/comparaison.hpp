@@ -43,11 +43,9 @@ constexpr std::uint64_t travailMaxDesBlocs = 2'000'000'000;
 // prix de l'appel.
 std::uint64_t travailDeComparaison(const Bloc& x, const Bloc& y);
 
-// Pour chaque paire a < b des `premieres` soumissions (n), si les deux flux ont un k-gramme en
-// commun (à l'empreinte près) : les autres ne peuvent avoir aucune tuile. Rangé ligne par
-// ligne, a * n + b.
-std::vector<bool> pairesQuiPartagent(const std::vector<Soumission>& classe,
-                                     std::size_t premieres = SIZE_MAX);
+// Si deux k-grammes de même empreinte sont égaux d'une soumission à l'autre de la classe : le
+// pavage de ses paires n'a alors pas à les comparer (pavage.hpp).
+bool empreintesExactes(const std::vector<Soumission>& classe);
 
 // Toutes les paires avec leur score, sur `fils` fils d'exécution, dans un ordre qui n'en
 // dépend pas. `avancement(faites, total)` est appelé de temps en temps depuis le fil appelant.

@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace plagiat {
 
 namespace {
@@ -57,6 +61,42 @@ class Marques {
  private:
   std::vector<std::uint64_t> mots_;
 };
+
+// Si deux k-grammes sont égaux : quelques symboles, comparés ici sans appel.
+bool egaux(const std::uint32_t* x, const std::uint32_t* y, std::size_t k) {
+  std::uint32_t difference = 0;
+  for (std::size_t t = 0; t < k; ++t) difference |= x[t] ^ y[t];
+  return difference == 0;
+}
+
+// Combien de symboles x et y ont en commun depuis leur début, au plus `limite`, sachant que les
+// `longueur` premiers le sont.
+std::size_t prolonger(const std::uint32_t* x, const std::uint32_t* y, std::size_t longueur,
+                      std::size_t limite) {
+#if defined(__SSE2__)
+  // Huit symboles à la fois, le premier qui diffère trouvé sans branchement : la plupart des
+  // suites s'arrêtent dans les huit premiers.
+  for (; longueur + 8 <= limite; longueur += 8) {
+    const auto egauxParQuatre = [&](std::size_t decalage) {
+      const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + decalage));
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + decalage));
+      return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(u, v))));
+    };
+    const unsigned differents =
+        ~(egauxParQuatre(longueur) | (egauxParQuatre(longueur + 4) << 4)) & 0xFFu;
+    if (differents != 0) return longueur + static_cast<std::size_t>(std::countr_zero(differents));
+  }
+#else
+  for (; longueur + 2 <= limite; longueur += 2) {
+    std::uint64_t u, v;
+    std::memcpy(&u, x + longueur, sizeof u);
+    std::memcpy(&v, y + longueur, sizeof v);
+    if (u != v) return longueur + (x[longueur] == y[longueur]);
+  }
+#endif
+  while (longueur < limite && x[longueur] == y[longueur]) ++longueur;
+  return longueur;
+}
 
 }  // namespace
 
@@ -127,7 +167,8 @@ IndexDesGraines indexer(std::span<const std::uint32_t> flux, std::size_t k) {
 }
 
 Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
-             std::span<const std::uint32_t> b, const IndexDesGraines& indexB) {
+             std::span<const std::uint32_t> b, const IndexDesGraines& indexB,
+             bool empreintesExactes) {
   Pavage pavage;
   const std::size_t la = a.size();
   const std::size_t lb = b.size();
@@ -138,7 +179,6 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
     std::uint32_t longueur, i, j;
   };
   std::vector<Candidate> candidates;
-  candidates.reserve(la);  // de l'ordre d'une par position de a entre deux soumissions proches
   std::vector<std::uint32_t> debuts;
   std::uint64_t travail = 0;
   // Les candidates d'une graine de a, en i, dont les occurrences dans b sont [debut, fin).
@@ -146,18 +186,9 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
   const std::uint32_t* const precedentsB = indexB.precedents.data();
   // La candidate qui commence en i et j, prolongée aussi loin que a et b sont égaux. Une suite
   // ne passe pas une barrière de a ; une barrière de b n'égale aucun symbole de a.
-  const auto prolonger = [&](std::size_t i, std::size_t j) {
+  const auto candidate = [&](std::size_t i, std::size_t j) {
     const std::size_t limite = std::min(indexA.barrieres[i] - i, lb - j);
-    std::size_t longueur = k;
-    // Deux symboles à la fois, puis peut-être un.
-    while (longueur + 2 <= limite) {
-      std::uint64_t x, y;
-      std::memcpy(&x, a.data() + i + longueur, sizeof x);
-      std::memcpy(&y, b.data() + j + longueur, sizeof y);
-      if (x != y) break;
-      longueur += 2;
-    }
-    if (longueur < limite && a[i + longueur] == b[j + longueur]) ++longueur;
+    const std::size_t longueur = prolonger(a.data() + i, b.data() + j, k, limite);
     candidates.push_back({static_cast<std::uint32_t>(longueur), static_cast<std::uint32_t>(i),
                           static_cast<std::uint32_t>(j)});
     travail += longueur;
@@ -185,7 +216,7 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
       debuts[nbDebuts] = *p;
       nbDebuts += avantB[p - debut] != avant || avant == barriere;
     }
-    for (std::size_t d = 0; d < nbDebuts; ++d) prolonger(i, debuts[d]);
+    for (std::size_t d = 0; d < nbDebuts; ++d) candidate(i, debuts[d]);
   };
   // Les empreintes communes, en parcourant ensemble les empreintes distinctes des deux index :
   // pour chaque plage de a, la plage de b de même empreinte.
@@ -211,21 +242,28 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
   for (std::size_t ea = 0; ea < indexA.distinctes.size(); ++ea) {
     const std::uint32_t eb = enB[ea];
     if (eb == aucune) continue;
-    const auto ga = kgramme(a, indexA.positions[indexA.plages[ea].first]);
-    const auto gb = kgramme(b, indexB.positions[indexB.plages[eb].first]);
-    verifiees[ea] = !indexA.uniformes[ea] || !indexB.uniformes[eb] ? 3
-                    : std::equal(ga.begin(), ga.end(), gb.begin()) ? 1
-                                                                   : 2;
+    if (!indexA.uniformes[ea] || !indexB.uniformes[eb]) {
+      verifiees[ea] = 3;
+    } else if (empreintesExactes) {
+      verifiees[ea] = 1;
+    } else {
+      const auto ga = kgramme(a, indexA.positions[indexA.plages[ea].first]);
+      const auto gb = kgramme(b, indexB.positions[indexB.plages[eb].first]);
+      verifiees[ea] = egaux(ga.data(), gb.data(), k) ? 1 : 2;
+    }
     commune = commune || verifiees[ea] != 2;
   }
+  // Sans k-gramme commun, aucune tuile : la plupart des paires de soumissions sans rapport.
+  if (!commune) return pavage;
+  candidates.reserve(la);  // de l'ordre d'une par position de a entre deux soumissions proches
   // Puis chaque position de a dans l'ordre, avec les occurrences de son k-gramme dans b : leurs
   // positions y sont rangées par k-gramme, puis croissantes. Seules les positions qui peuvent en
   // avoir sont vues, un bit chacune : une position n'a aucune candidate quand toutes les
   // occurrences de son k-gramme dans b ont son symbole d'avant (l'intérieur d'une suite commune,
   // le plus souvent), et toutes celles d'une plage de a sont sautées d'un coup quand elles ont
   // aussi ce même symbole d'avant.
-  std::vector<std::uint64_t> actives(commune ? (la + 63) / 64 : 0, 0);
-  for (std::size_t ea = 0; !actives.empty() && ea < indexA.distinctes.size(); ++ea) {
+  std::vector<std::uint64_t> actives((la + 63) / 64, 0);
+  for (std::size_t ea = 0; ea < indexA.distinctes.size(); ++ea) {
     const std::uint32_t eb = enB[ea];
     if (eb == aucune || verifiees[ea] == 2) continue;
     // barriere si les symboles d'avant dans b ne sont pas tous les mêmes : rien n'est sauté.
@@ -267,11 +305,35 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
   if (candidates.empty()) return pavage;
   std::uint32_t plusLongue = 0;
   for (const Candidate& c : candidates) plusLongue = std::max(plusLongue, c.longueur);
-  std::vector<std::uint32_t> places(plusLongue + 2 - static_cast<std::uint32_t>(k), 0);
-  for (const Candidate& c : candidates) ++places[plusLongue - c.longueur + 1];
-  for (std::size_t l = 1; l < places.size(); ++l) places[l] += places[l - 1];
+  // Les deux moitiés comptées et placées ensemble, chacune avec ses curseurs : deux chaînes
+  // d'incréments indépendantes. À longueur égale, la première reste devant la seconde.
+  const std::size_t nbLongueurs = plusLongue + 1 - k;
+  const std::size_t moitie = candidates.size() / 2;
+  const bool impair = candidates.size() % 2 == 1;
+  std::vector<std::uint32_t> places(2 * nbLongueurs, 0);
+  std::uint32_t* const premiere = places.data();
+  std::uint32_t* const seconde = places.data() + nbLongueurs;
+  for (std::size_t q = 0; q < moitie; ++q) {
+    ++premiere[plusLongue - candidates[q].longueur];
+    ++seconde[plusLongue - candidates[moitie + q].longueur];
+  }
+  if (impair) ++seconde[plusLongue - candidates.back().longueur];
+  for (std::uint32_t l = 0, avant = 0; l < nbLongueurs; ++l) {
+    const std::uint32_t dansLaPremiere = premiere[l];
+    premiere[l] = avant;
+    avant += dansLaPremiere;
+    const std::uint32_t dansLaSeconde = seconde[l];
+    seconde[l] = avant;
+    avant += dansLaSeconde;
+  }
   std::vector<Candidate> rangees(candidates.size());
-  for (const Candidate& c : candidates) rangees[places[plusLongue - c.longueur]++] = c;
+  for (std::size_t q = 0; q < moitie; ++q) {
+    const Candidate& x = candidates[q];
+    const Candidate& y = candidates[moitie + q];
+    rangees[premiere[plusLongue - x.longueur]++] = x;
+    rangees[seconde[plusLongue - y.longueur]++] = y;
+  }
+  if (impair) rangees[seconde[plusLongue - candidates.back().longueur]++] = candidates.back();
   candidates.swap(rangees);
   rangees = std::vector<Candidate>();
   // Les parties libres des deux côtés, 64 positions à la fois : une tuile pour chaque suite

@@ -65,8 +65,11 @@ constexpr std::uint64_t travailMaxDuPavage = 1'000'000'000;
 // l'ordre de leurs débuts dans a et dans b, leurs parties encore libres des deux côtés et
 // assez longues deviennent des tuiles. Les k-grammes communs se trouvent en parcourant ensemble
 // les empreintes distinctes des deux index. Le travail de
-// prolongement est borné par travailMaxDuPavage (`borne` le dit).
+// prolongement est borné par travailMaxDuPavage (`borne` le dit). Avec `empreintesExactes`
+// (deux k-grammes différents des deux flux n'ont jamais la même empreinte : comparaison.hpp le
+// vérifie pour toute une classe), deux k-grammes de même empreinte ne sont pas comparés.
 Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
-             std::span<const std::uint32_t> b, const IndexDesGraines& indexB);
+             std::span<const std::uint32_t> b, const IndexDesGraines& indexB,
+             bool empreintesExactes = false);
 
 }  // namespace plagiat

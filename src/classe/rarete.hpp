@@ -31,8 +31,8 @@ void ponderer(std::vector<Soumission>& classe, double puissance = puissanceDeRar
 // Le même poids quand la classe est vue avec une archive : les fréquences sont celles des
 // `dansLaClasse` premières soumissions plus celles de l'archive, sur autant de soumissions ;
 // les suivantes (des soumissions de l'archive, déjà comptées dans `ailleurs`) sont pesées
-// sans être comptées une seconde fois.
+// sans être comptées une seconde fois. Les soumissions sont pesées sur `fils` fils.
 void ponderer(std::vector<Soumission>& classe, double puissance, std::size_t dansLaClasse,
-              const FrequencesAilleurs& ailleurs);
+              const FrequencesAilleurs& ailleurs, unsigned fils = 1);
 
 }  // namespace plagiat

@@ -74,16 +74,22 @@ bool egaux(const std::uint32_t* x, const std::uint32_t* y, std::size_t k) {
 std::size_t prolonger(const std::uint32_t* x, const std::uint32_t* y, std::size_t longueur,
                       std::size_t limite) {
 #if defined(__SSE2__)
-  // Huit symboles à la fois, le premier qui diffère trouvé sans branchement : la plupart des
-  // suites s'arrêtent dans les huit premiers.
-  for (; longueur + 8 <= limite; longueur += 8) {
-    const auto egauxParQuatre = [&](std::size_t decalage) {
-      const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + decalage));
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + decalage));
-      return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(u, v))));
-    };
+  // Seize symboles à la fois, le premier qui diffère trouvé sans branchement : plus de huit
+  // suites sur dix s'arrêtent dans les seize premiers. Puis quatre à la fois près de la limite.
+  const auto egauxParQuatre = [&](std::size_t decalage) {
+    const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + decalage));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + decalage));
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(u, v))));
+  };
+  for (; longueur + 16 <= limite; longueur += 16) {
     const unsigned differents =
-        ~(egauxParQuatre(longueur) | (egauxParQuatre(longueur + 4) << 4)) & 0xFFu;
+        ~(egauxParQuatre(longueur) | (egauxParQuatre(longueur + 4) << 4) |
+          (egauxParQuatre(longueur + 8) << 8) | (egauxParQuatre(longueur + 12) << 12)) &
+        0xFFFFu;
+    if (differents != 0) return longueur + static_cast<std::size_t>(std::countr_zero(differents));
+  }
+  for (; longueur + 4 <= limite; longueur += 4) {
+    const unsigned differents = ~egauxParQuatre(longueur) & 0xFu;
     if (differents != 0) return longueur + static_cast<std::size_t>(std::countr_zero(differents));
   }
 #else
@@ -181,6 +187,7 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
   std::vector<Candidate> candidates;
   std::vector<std::uint32_t> debuts;
   std::uint64_t travail = 0;
+  std::uint32_t plusLongue = 0;
   // Les candidates d'une graine de a, en i, dont les occurrences dans b sont [debut, fin).
   const std::uint32_t* const positionsB = indexB.positions.data();
   const std::uint32_t* const precedentsB = indexB.precedents.data();
@@ -192,6 +199,7 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
     candidates.push_back({static_cast<std::uint32_t>(longueur), static_cast<std::uint32_t>(i),
                           static_cast<std::uint32_t>(j)});
     travail += longueur;
+    plusLongue = std::max(plusLongue, static_cast<std::uint32_t>(longueur));
   };
   const auto essayer = [&](std::size_t i, const std::uint32_t* debut, const std::uint32_t* fin) {
     if (static_cast<std::size_t>(fin - debut) > graineMax) {
@@ -303,8 +311,6 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
   // De la plus longue à la plus courte, puis par i et j : nées par i puis j croissants, un tri
   // stable en comptant, par longueur.
   if (candidates.empty()) return pavage;
-  std::uint32_t plusLongue = 0;
-  for (const Candidate& c : candidates) plusLongue = std::max(plusLongue, c.longueur);
   // Les deux moitiés comptées et placées ensemble, chacune avec ses curseurs : deux chaînes
   // d'incréments indépendantes. À longueur égale, la première reste devant la seconde.
   const std::size_t nbLongueurs = plusLongue + 1 - k;

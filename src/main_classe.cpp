@@ -382,7 +382,7 @@ int executer(int argc, char** argv, std::string& etape) {
   std::vector<plagiat::Paire> paires = plagiat::comparerClasse(
       classe, fils, [&](std::size_t faites, std::size_t total) { avancement(faites, total); },
       dansLaClasse, passees.paires);
-  plagiat::ranger(paires, classe);
+  plagiat::ranger(paires, classe, fils);
   const double seuilDeSignalement = plagiat::signaler(paires, dansLaClasse);
   signalerBornees(paires, classe, std::cerr);
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <new>
 #include <random>
@@ -44,6 +45,37 @@ TEST(Comparaison, ResultatIndependantDesFils) {
   EXPECT_EQ(resume(4), seul);
   for (std::size_t k = 1; k < seul.size(); ++k) {
     EXPECT_GE(std::get<2>(seul[k - 1]), std::get<2>(seul[k]));
+  }
+}
+
+TEST(Comparaison, RangerSurPlusieursFilsDonneLeMemeOrdre) {
+  // Assez de paires pour plusieurs tranches ; des scores qui se répètent et des noms égaux, que
+  // les indices départagent.
+  std::vector<Soumission> classe(900);
+  for (std::size_t k = 0; k < classe.size(); ++k) classe[k].nom = "s" + std::to_string(k % 300);
+  std::vector<Paire> paires;
+  std::minstd_rand alea(3);
+  for (std::uint32_t a = 0; a < classe.size(); ++a) {
+    for (std::uint32_t b = a + 1; b < classe.size(); ++b) {
+      paires.push_back({a, b, static_cast<double>(alea() % 50) / 50});
+    }
+  }
+  std::shuffle(paires.begin(), paires.end(), alea);
+  std::vector<Paire> seul = paires;
+  ranger(seul, classe, 1);
+  for (const unsigned fils : {2u, 7u, 16u}) {
+    std::vector<Paire> plusieurs = paires;
+    ranger(plusieurs, classe, fils);
+    ASSERT_EQ(plusieurs.size(), seul.size());
+    for (std::size_t k = 0; k < seul.size(); ++k) {
+      ASSERT_TRUE(plusieurs[k].a == seul[k].a && plusieurs[k].b == seul[k].b) << fils << " " << k;
+    }
+  }
+  for (std::size_t k = 1; k < seul.size(); ++k) {
+    ASSERT_GE(seul[k - 1].score, seul[k].score);
+    if (seul[k - 1].score == seul[k].score) {
+      ASSERT_LE(classe[seul[k - 1].a].nom, classe[seul[k].a].nom);
+    }
   }
 }
 

@@ -146,16 +146,40 @@ std::vector<Detail> detailler(const std::vector<Soumission>& classe, std::span<c
   return details;
 }
 
-void ranger(std::vector<Paire>& paires, const std::vector<Soumission>& classe) {
+void ranger(std::vector<Paire>& paires, const std::vector<Soumission>& classe, unsigned fils) {
   // Un ordre total, les indices départageant des noms égaux comme l'ordre de comparerClasse :
-  // un tri sans tampon suffit.
-  std::sort(paires.begin(), paires.end(), [&](const Paire& x, const Paire& y) {
+  // tout tri donne le même rang.
+  const auto avant = [&](const Paire& x, const Paire& y) {
     if (x.score != y.score) return x.score > y.score;
     const auto cle = [&](const Paire& p) {
       return std::tie(classe[p.a].nom, classe[p.b].nom, p.a, p.b);
     };
     return cle(x) < cle(y);
-  });
+  };
+  // Des tranches triées chacune sur son fil, puis fusionnées deux à deux, à chaque tour sur
+  // autant de fils qu'il y a de fusions.
+  const std::size_t n = paires.size();
+  const std::size_t tranches = std::clamp<std::size_t>(n / 65536, 1, std::max(1u, fils));
+  std::vector<std::size_t> bornes(tranches + 1);
+  for (std::size_t t = 0; t <= tranches; ++t) bornes[t] = n * t / tranches;
+  const auto debut = [&](std::size_t t) {
+    return paires.begin() + static_cast<std::ptrdiff_t>(bornes[t]);
+  };
+  enParallele(
+      tranches, fils, [&](std::size_t t) { std::sort(debut(t), debut(t + 1), avant); },
+      [](std::size_t, std::size_t) {});
+  for (std::size_t largeur = 1; largeur < tranches; largeur *= 2) {
+    const std::size_t fusions = (tranches + 2 * largeur - 1) / (2 * largeur);
+    enParallele(
+        fusions, fils,
+        [&](std::size_t f) {
+          const std::size_t gauche = 2 * largeur * f;
+          const std::size_t milieu = std::min(gauche + largeur, tranches);
+          const std::size_t droite = std::min(gauche + 2 * largeur, tranches);
+          std::inplace_merge(debut(gauche), debut(milieu), debut(droite), avant);
+        },
+        [](std::size_t, std::size_t) {});
+  }
 }
 
 }  // namespace plagiat

@@ -69,7 +69,8 @@ Detail detailler(const std::vector<Soumission>& classe, const Paire& p);
 std::vector<Detail> detailler(const std::vector<Soumission>& classe, std::span<const Paire> paires,
                               unsigned fils);
 
-// Du plus haut score au plus bas ; à score égal, dans l'ordre des noms.
-void ranger(std::vector<Paire>& paires, const std::vector<Soumission>& classe);
+// Du plus haut score au plus bas ; à score égal, dans l'ordre des noms. Sur `fils` fils, le
+// même ordre.
+void ranger(std::vector<Paire>& paires, const std::vector<Soumission>& classe, unsigned fils = 1);
 
 }  // namespace plagiat

@@ -113,9 +113,17 @@ std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigne
   const std::size_t n = std::min(dansLaClasse, classe.size());
   std::vector<Paire> paires;
   paires.reserve(n * (n - std::min<std::size_t>(n, 1)) / 2 + enPlus.size());
-  for (std::size_t a = 0; a < n; ++a) {
-    for (std::size_t b = a + 1; b < n; ++b) {
-      paires.push_back({static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)});
+  // Par carrés de 64 soumissions : les fils travaillent ensemble sur deux carrés à la fois,
+  // dont les index (quelques dizaines de ko chacun) restent dans le cache que partagent les
+  // cœurs, au lieu de lire toute la classe pour chaque ligne. Le rang n'en dépend pas.
+  constexpr std::size_t cote = 64;
+  for (std::size_t carreA = 0; carreA < n; carreA += cote) {
+    for (std::size_t carreB = carreA; carreB < n; carreB += cote) {
+      for (std::size_t a = carreA; a < std::min(n, carreA + cote); ++a) {
+        for (std::size_t b = std::max(a + 1, carreB); b < std::min(n, carreB + cote); ++b) {
+          paires.push_back({static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)});
+        }
+      }
     }
   }
   for (const auto& [a, b] : enPlus) paires.push_back({a, b});

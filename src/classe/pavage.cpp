@@ -201,7 +201,8 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
     travail += longueur;
     plusLongue = std::max(plusLongue, static_cast<std::uint32_t>(longueur));
   };
-  const auto essayer = [&](std::size_t i, const std::uint32_t* debut, const std::uint32_t* fin) {
+  const auto essayer = [&](std::size_t i, const std::uint32_t* debut, const std::uint32_t* fin,
+                           bool toutes) {
     if (static_cast<std::size_t>(fin - debut) > graineMax) {
       // Les graineMax occurrences à partir de graineMax / 2 avant la position proportionnelle.
       const auto cible = static_cast<std::uint32_t>(std::uint64_t{i} * lb / la);
@@ -214,6 +215,10 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
     // Pas le début d'une suite maximale si les symboles d'avant sont égaux (et pas des
     // barrières, qui ne sont d'aucune suite) : les autres occurrences sont mises de côté sans
     // branchement, puis prolongées.
+    if (toutes) {
+      for (const std::uint32_t* p = debut; p != fin; ++p) candidate(i, *p);
+      return;
+    }
     const std::uint32_t avant = i > 0 ? a[i - 1] : barriere;
     const std::uint32_t* const avantB = precedentsB + (debut - positionsB);
     if (debuts.size() < static_cast<std::size_t>(fin - debut)) {
@@ -304,7 +309,9 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
         debut = std::lower_bound(debut, fin, ga, inferieur);
         fin = std::upper_bound(debut, fin, ga, superieur);
       }
-      essayer(i, debut, fin);
+      // Quand les occurrences de b ont toutes un même symbole d'avant, ce n'est pas celui de a
+      // (la position serait inactive) : chacune commence une suite.
+      essayer(i, debut, fin, verifiees[ea] == 1 && indexB.avantCommun[eb] != barriere);
       pavage.borne = travail > travailMaxDuPavage;
     }
   }

@@ -275,6 +275,14 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
   // occurrences de son k-gramme dans b ont son symbole d'avant (l'intérieur d'une suite commune,
   // le plus souvent), et toutes celles d'une plage de a sont sautées d'un coup quand elles ont
   // aussi ce même symbole d'avant.
+  // Pour chaque plage de a qui a des positions actives, ses occurrences dans b, et si chacune
+  // commence une suite : quand elles ont toutes un même symbole d'avant, ce n'est pas celui
+  // d'une position active.
+  struct DansB {
+    std::uint32_t debut, fin;
+    bool toutes;
+  };
+  std::vector<DansB> dansB(indexA.distinctes.size());
   std::vector<std::uint64_t> actives((la + 63) / 64, 0);
   for (std::size_t ea = 0; ea < indexA.distinctes.size(); ++ea) {
     const std::uint32_t eb = enB[ea];
@@ -282,6 +290,7 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
     // barriere si les symboles d'avant dans b ne sont pas tous les mêmes : rien n'est sauté.
     const std::uint32_t avantDeB = verifiees[ea] == 1 ? indexB.avantCommun[eb] : barriere;
     if (avantDeB != barriere && indexA.avantCommun[ea] == avantDeB) continue;
+    dansB[ea] = {indexB.plages[eb].first, indexB.plages[eb].second, avantDeB != barriere};
     for (std::uint32_t q = indexA.plages[ea].first; q < indexA.plages[ea].second; ++q) {
       const std::uint32_t i = indexA.positions[q];
       const bool aucuneIci = avantDeB != barriere && indexA.precedents[q] == avantDeB;
@@ -292,9 +301,9 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
     for (std::uint64_t bits = actives[m]; bits != 0 && !pavage.borne; bits &= bits - 1) {
       const std::size_t i = m * 64 + static_cast<std::size_t>(std::countr_zero(bits));
       const std::uint32_t ea = indexA.plageDe[i];
-      const std::uint32_t eb = enB[ea];
-      const std::uint32_t* debut = indexB.positions.data() + indexB.plages[eb].first;
-      const std::uint32_t* fin = indexB.positions.data() + indexB.plages[eb].second;
+      const DansB occurrences = dansB[ea];
+      const std::uint32_t* debut = indexB.positions.data() + occurrences.debut;
+      const std::uint32_t* fin = indexB.positions.data() + occurrences.fin;
       if (verifiees[ea] == 3) {
         const auto ga = kgramme(a, i);
         // Deux k-grammes de même empreinte : ceux de b égaux à celui de a.
@@ -309,9 +318,7 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
         debut = std::lower_bound(debut, fin, ga, inferieur);
         fin = std::upper_bound(debut, fin, ga, superieur);
       }
-      // Quand les occurrences de b ont toutes un même symbole d'avant, ce n'est pas celui de a
-      // (la position serait inactive) : chacune commence une suite.
-      essayer(i, debut, fin, verifiees[ea] == 1 && indexB.avantCommun[eb] != barriere);
+      essayer(i, debut, fin, occurrences.toutes);
       pavage.borne = travail > travailMaxDuPavage;
     }
   }

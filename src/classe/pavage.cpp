@@ -231,72 +231,68 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
     }
     for (std::size_t d = 0; d < nbDebuts; ++d) candidate(i, debuts[d]);
   };
-  // Les empreintes communes, en parcourant ensemble les empreintes distinctes des deux index :
-  // pour chaque plage de a, la plage de b de même empreinte.
-  constexpr std::uint32_t aucune = UINT32_MAX;
-  std::vector<std::uint32_t> enB(indexA.distinctes.size(), aucune);
-  // Pour chaque plage de a : 0 sans plage dans b, 1 même k-gramme que sa plage de b, 2 un autre,
-  // 3 plusieurs k-grammes sous une même empreinte. Un seul k-gramme de chaque côté se compare
-  // une fois pour toutes.
-  std::vector<std::uint8_t> verifiees(indexA.distinctes.size(), 0);
-  const auto kgramme = [k](std::span<const std::uint32_t> flux, std::size_t position) {
-    return flux.subspan(position, k);
+  // Les empreintes communes, en parcourant ensemble les empreintes distinctes des deux index,
+  // sans branchement : l'une ou l'autre avance, ou les deux quand elles sont égales.
+  const std::size_t nbA = indexA.distinctes.size();
+  const std::size_t nbB = indexB.distinctes.size();
+  struct Commune {
+    std::uint32_t ea, eb;
   };
-  // Sans branchement : l'une ou l'autre avance, ou les deux quand elles sont égales.
-  for (std::size_t ea = 0, eb = 0;
-       ea < indexA.distinctes.size() && eb < indexB.distinctes.size();) {
+  std::vector<Commune> communes(std::min(nbA, nbB) + 1);
+  std::size_t nbCommunes = 0;
+  for (std::size_t ea = 0, eb = 0; ea < nbA && eb < nbB;) {
     const std::uint64_t x = indexA.distinctes[ea];
     const std::uint64_t y = indexB.distinctes[eb];
-    enB[ea] = x == y ? static_cast<std::uint32_t>(eb) : enB[ea];
+    communes[nbCommunes] = {static_cast<std::uint32_t>(ea), static_cast<std::uint32_t>(eb)};
+    nbCommunes += x == y;
     ea += x <= y;
     eb += y <= x;
   }
-  bool commune = false;
-  for (std::size_t ea = 0; ea < indexA.distinctes.size(); ++ea) {
-    const std::uint32_t eb = enB[ea];
-    if (eb == aucune) continue;
-    if (!indexA.uniformes[ea] || !indexB.uniformes[eb]) {
-      verifiees[ea] = 3;
-    } else if (empreintesExactes) {
-      verifiees[ea] = 1;
-    } else {
-      const auto ga = kgramme(a, indexA.positions[indexA.plages[ea].first]);
-      const auto gb = kgramme(b, indexB.positions[indexB.plages[eb].first]);
-      verifiees[ea] = egaux(ga.data(), gb.data(), k) ? 1 : 2;
-    }
-    commune = commune || verifiees[ea] != 2;
-  }
-  // Sans k-gramme commun, aucune tuile : la plupart des paires de soumissions sans rapport.
-  if (!commune) return pavage;
-  candidates.reserve(la);  // de l'ordre d'une par position de a entre deux soumissions proches
+  // Pour chaque plage de a de même k-gramme qu'une plage de b, ses occurrences dans b. Un seul
+  // k-gramme de chaque côté se compare une fois pour toutes ; plusieurs sous une même empreinte
+  // se trient à chaque position. Quand les occurrences de b ont toutes un même symbole d'avant,
+  // ce n'est pas celui d'une position active : chacune commence une suite.
+  struct DansB {
+    std::uint32_t debut = 0, fin = 0;
+    bool toutes = false;
+    bool plusieurs = false;
+  };
+  std::vector<DansB> dansB(nbA);
   // Puis chaque position de a dans l'ordre, avec les occurrences de son k-gramme dans b : leurs
   // positions y sont rangées par k-gramme, puis croissantes. Seules les positions qui peuvent en
   // avoir sont vues, un bit chacune : une position n'a aucune candidate quand toutes les
   // occurrences de son k-gramme dans b ont son symbole d'avant (l'intérieur d'une suite commune,
   // le plus souvent), et toutes celles d'une plage de a sont sautées d'un coup quand elles ont
   // aussi ce même symbole d'avant.
-  // Pour chaque plage de a qui a des positions actives, ses occurrences dans b, et si chacune
-  // commence une suite : quand elles ont toutes un même symbole d'avant, ce n'est pas celui
-  // d'une position active.
-  struct DansB {
-    std::uint32_t debut, fin;
-    bool toutes;
-  };
-  std::vector<DansB> dansB(indexA.distinctes.size());
   std::vector<std::uint64_t> actives((la + 63) / 64, 0);
-  for (std::size_t ea = 0; ea < indexA.distinctes.size(); ++ea) {
-    const std::uint32_t eb = enB[ea];
-    if (eb == aucune || verifiees[ea] == 2) continue;
+  bool aucuneActive = true;
+  for (std::size_t c = 0; c < nbCommunes; ++c) {
+    const auto [ea, eb] = communes[c];
+    const bool plusieurs = !indexA.uniformes[ea] || !indexB.uniformes[eb];
+    if (!plusieurs && !empreintesExactes) {
+      const std::uint32_t* ga = a.data() + indexA.positions[indexA.plages[ea].first];
+      const std::uint32_t* gb = b.data() + indexB.positions[indexB.plages[eb].first];
+      if (!egaux(ga, gb, k)) continue;
+    }
     // barriere si les symboles d'avant dans b ne sont pas tous les mêmes : rien n'est sauté.
-    const std::uint32_t avantDeB = verifiees[ea] == 1 ? indexB.avantCommun[eb] : barriere;
+    const std::uint32_t avantDeB = plusieurs ? barriere : indexB.avantCommun[eb];
     if (avantDeB != barriere && indexA.avantCommun[ea] == avantDeB) continue;
-    dansB[ea] = {indexB.plages[eb].first, indexB.plages[eb].second, avantDeB != barriere};
+    dansB[ea] = {indexB.plages[eb].first, indexB.plages[eb].second, avantDeB != barriere,
+                 plusieurs};
+    aucuneActive = false;
     for (std::uint32_t q = indexA.plages[ea].first; q < indexA.plages[ea].second; ++q) {
       const std::uint32_t i = indexA.positions[q];
       const bool aucuneIci = avantDeB != barriere && indexA.precedents[q] == avantDeB;
       actives[i / 64] |= std::uint64_t{!aucuneIci} << (i % 64);
     }
   }
+  // Sans k-gramme commun, ou seulement à l'intérieur de suites communes (qui commencent à un
+  // k-gramme commun) : aucune tuile. La plupart des paires de soumissions sans rapport.
+  if (aucuneActive) return pavage;
+  candidates.reserve(la);  // de l'ordre d'une par position de a entre deux soumissions proches
+  const auto kgramme = [k](std::span<const std::uint32_t> flux, std::size_t position) {
+    return flux.subspan(position, k);
+  };
   for (std::size_t m = 0; m < actives.size() && !pavage.borne; ++m) {
     for (std::uint64_t bits = actives[m]; bits != 0 && !pavage.borne; bits &= bits - 1) {
       const std::size_t i = m * 64 + static_cast<std::size_t>(std::countr_zero(bits));
@@ -304,7 +300,7 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
       const DansB occurrences = dansB[ea];
       const std::uint32_t* debut = indexB.positions.data() + occurrences.debut;
       const std::uint32_t* fin = indexB.positions.data() + occurrences.fin;
-      if (verifiees[ea] == 3) {
+      if (occurrences.plusieurs) {
         const auto ga = kgramme(a, i);
         // Deux k-grammes de même empreinte : ceux de b égaux à celui de a.
         const auto inferieur = [&](std::uint32_t position, std::span<const std::uint32_t> g) {

@@ -126,40 +126,46 @@ IndexDesGraines indexer(std::span<const std::uint32_t> flux, std::size_t k) {
   for (std::size_t j = 0; j < n; ++j) {
     if (index.libres[j]) index.positions.push_back(static_cast<std::uint32_t>(j));
   }
+  // Par empreinte et position d'abord, sans lire les k-grammes ; une empreinte que partagent
+  // deux k-grammes différents (presque jamais) voit ensuite ses positions rangées par k-gramme.
   std::sort(index.positions.begin(), index.positions.end(), [&](std::uint32_t x, std::uint32_t y) {
-    if (index.empreintes[x] != index.empreintes[y]) {
-      return index.empreintes[x] < index.empreintes[y];
-    }
-    const auto kx = flux.subspan(x, k);
-    const auto ky = flux.subspan(y, k);
-    if (!std::equal(kx.begin(), kx.end(), ky.begin())) {
-      return std::lexicographical_compare(kx.begin(), kx.end(), ky.begin(), ky.end());
-    }
-    return x < y;
+    const std::uint64_t ex = index.empreintes[x];
+    const std::uint64_t ey = index.empreintes[y];
+    return ex != ey ? ex < ey : x < y;
   });
   const std::size_t nbPositions = index.positions.size();
-  index.precedents.reserve(nbPositions);
   index.plageDe.assign(n, 0);
-  for (const std::uint32_t p : index.positions) {
-    index.precedents.push_back(p > 0 ? flux[p - 1] : barriere);
-  }
   for (std::size_t debut = 0; debut < nbPositions;) {
+    const std::uint64_t e = index.empreintes[index.positions[debut]];
     std::size_t fin = debut + 1;
     bool uniforme = true;
-    while (fin < nbPositions &&
-           index.empreintes[index.positions[fin]] == index.empreintes[index.positions[debut]]) {
-      const auto premier = flux.subspan(index.positions[debut], k);
-      uniforme = uniforme &&
-                 std::equal(premier.begin(), premier.end(), flux.begin() + index.positions[fin]);
-      ++fin;
+    const std::uint32_t* const premier = flux.data() + index.positions[debut];
+    for (; fin < nbPositions && index.empreintes[index.positions[fin]] == e; ++fin) {
+      uniforme = uniforme && egaux(premier, flux.data() + index.positions[fin], k);
+    }
+    if (!uniforme) {
+      std::sort(index.positions.begin() + static_cast<std::ptrdiff_t>(debut),
+                index.positions.begin() + static_cast<std::ptrdiff_t>(fin),
+                [&](std::uint32_t x, std::uint32_t y) {
+                  const auto kx = flux.subspan(x, k);
+                  const auto ky = flux.subspan(y, k);
+                  if (!std::equal(kx.begin(), kx.end(), ky.begin())) {
+                    return std::lexicographical_compare(kx.begin(), kx.end(), ky.begin(), ky.end());
+                  }
+                  return x < y;
+                });
     }
     for (std::size_t q = debut; q < fin; ++q) {
       index.plageDe[index.positions[q]] = static_cast<std::uint32_t>(index.plages.size());
     }
-    index.distinctes.push_back(index.empreintes[index.positions[debut]]);
+    index.distinctes.push_back(e);
     index.plages.emplace_back(static_cast<std::uint32_t>(debut), static_cast<std::uint32_t>(fin));
     index.uniformes.push_back(uniforme);
     debut = fin;
+  }
+  index.precedents.reserve(nbPositions);
+  for (const std::uint32_t p : index.positions) {
+    index.precedents.push_back(p > 0 ? flux[p - 1] : barriere);
   }
   index.avantCommun.reserve(index.plages.size());
   for (const auto& [debut, fin] : index.plages) {

@@ -45,8 +45,9 @@ class Marques {
   std::uint64_t lire(std::size_t position) const {
     const std::size_t m = position / 64;
     const std::size_t decalage = position % 64;
-    if (decalage == 0) return mots_[m];
-    return (mots_[m] >> decalage) | (mots_[m + 1] << (64 - decalage));
+    // Sans branchement : le mot suivant décalé de 64 - decalage, en deux fois (un décalage de
+    // 64 n'est pas défini).
+    return (mots_[m] >> decalage) | ((mots_[m + 1] << 1) << (63 - decalage));
   }
   void prendre(std::size_t debut, std::size_t n) {
     for (std::size_t p = debut; p < debut + n;) {
@@ -375,7 +376,7 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
       }
       std::uint64_t libresDeSuite = ~prises;
       if (c.longueur < 64) libresDeSuite &= (1ull << c.longueur) - 1;
-      for (std::size_t n = 1; n < k && libresDeSuite != 0;) {
+      for (std::size_t n = 1; n < k;) {
         const std::size_t pas = std::min(n, k - n);
         libresDeSuite &= libresDeSuite >> pas;
         n += pas;

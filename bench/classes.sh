@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Grandes classes : plagiat-classe (construction Release) sur des classes générées de 400,
 # 1 600 et 5 000 soumissions (toujours les mêmes), sortie texte par défaut vers /dev/null, sur
-# tous les cœurs puis sur deux ; à côté, sim_c -pa (paquet similarity-tester) sur les mêmes
-# fichiers s'il est installé. Affiche le temps réel, la mémoire résidente maximale et, pour la
-# mémoire, l'exposant de sa croissance entre les deux plus grandes classes.
+# tous les cœurs, sur deux, et sur un seul pour la classe de 400 ; à côté, sim_c -pa (paquet
+# similarity-tester) sur les mêmes fichiers s'il est installé. Affiche le temps réel, la mémoire
+# résidente maximale et, pour la mémoire, l'exposant de sa croissance entre les deux plus grandes
+# classes.
 #
 #   bench/classes.sh                     les trois tailles, tous les cœurs et -j 2
 #   TAILLES="400 1600" FILS="15" bench/classes.sh
 #   SIM=0 bench/classes.sh               sans sim_c
+#   UN_FIL="400" (par défaut)            tailles mesurées aussi sur un seul fil (-j 1)
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
 construction="${CONSTRUCTION:-$racine/build-bancs}"
@@ -18,6 +20,7 @@ generer="$construction/bench/generer"
 tailles="${TAILLES:-400 1600 5000}"
 fils="${FILS:-$(nproc) 2}"
 sim="${SIM:-1}"
+un_fil="${UN_FIL:-400}"
 
 dossier="$(mktemp -d)"
 trap 'rm -rf "$dossier"' EXIT
@@ -34,7 +37,9 @@ declare -A memoire
 for n in $tailles; do
   "$generer" classe "$dossier/c$n" "$n" 1
   paires=$((n * (n - 1) / 2))
-  for j in $fils; do
+  fils_ici="$fils"
+  case " $un_fil " in *" $n "*) fils_ici="$fils 1" ;; esac
+  for j in $fils_ici; do
     read -r s ko <<<"$(mesurer "$classe" -j "$j" "$dossier/c$n")"
     memoire[$n]="$ko"
     awk -v n="$n" -v j="$j" -v s="$s" -v ko="$ko" -v p="$paires" 'BEGIN {

@@ -45,6 +45,13 @@ for n in $tailles; do
     awk -v n="$n" -v j="$j" -v s="$s" -v ko="$ko" -v p="$paires" 'BEGIN {
       printf "| %12d | %8d | %10.2f | %12.1f | %12.0f |\n", n, j, s, ko / 1024, p / (s > 0 ? s : 0.01) }'
   done
+  # Sur un seul fil, la comparaison seule aussi (sans la lecture, l'analyse ni l'écriture).
+  case " $un_fil " in *" $n "*)
+    read -r p s debit <<<"$("$construction/bench/debit_classe" "$dossier/c$n" 1)"
+    awk -v n="$n" -v s="$s" -v d="$debit" 'BEGIN {
+      printf "| %12d | %8s | %10.2f | %12s | %12.0f |\n", n, "1 (comp.)", s, "-", d }'
+    ;;
+  esac
   if [ "$sim" = 1 ] && command -v sim_c >/dev/null; then
     read -r s ko <<<"$(mesurer sh -c 'sim_c -pa "$@"' sim_c "$dossier/c$n"/*/*.c)"
     awk -v n="$n" -v s="$s" -v ko="$ko" -v p="$paires" 'BEGIN {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 using namespace plagiat;
@@ -49,4 +52,32 @@ TEST(Signalement, SeuilDesSeulesPairesDeLaClasse) {
   signaler(paires, 3);
   EXPECT_FALSE(paires[2].signalee);
   EXPECT_TRUE(paires[3].signalee && paires[4].signalee && paires[5].signalee);
+}
+
+// Sur des paires déjà rangées, le seuil se calcule sans copier les scores : le même, au bit près,
+// que sur les mêmes paires dans le désordre ; paires de l'archive comprises, tailles paires et
+// impaires, scores répétés.
+TEST(Signalement, RangeesOuNonLeMemeSeuil) {
+  std::minstd_rand alea(17);
+  for (int essai = 0; essai < 200; ++essai) {
+    const std::size_t n = 1 + alea() % 60;
+    const std::size_t dansLaClasse = essai % 3 == 0 ? SIZE_MAX : 8;
+    std::vector<Paire> paires(n);
+    for (Paire& p : paires) {
+      p.a = static_cast<std::uint32_t>(alea() % 8);
+      p.b = static_cast<std::uint32_t>(alea() % 12);
+      p.score = essai % 2 == 0 ? static_cast<double>(alea() % 7) / 7
+                               : static_cast<double>(alea() % 1000) / 997.0;
+    }
+    std::vector<Paire> rangees = paires;
+    std::sort(rangees.begin(), rangees.end(),
+              [](const Paire& x, const Paire& y) { return x.score > y.score; });
+    std::shuffle(paires.begin(), paires.end(), alea);
+    if (std::is_sorted(paires.begin(), paires.end(),
+                       [](const Paire& x, const Paire& y) { return x.score > y.score; })) {
+      continue;
+    }
+    const double attendu = seuilDeSignalement(paires, dansLaClasse);
+    EXPECT_EQ(seuilDeSignalement(rangees, dansLaClasse), attendu) << "essai " << essai;
+  }
 }

@@ -16,7 +16,7 @@
 
 namespace plagiat {
 
-constexpr int versionDuSchema = 1;
+constexpr int versionDuSchema = 2;
 constexpr int attenteMaxMs = 60'000;
 
 enum class AccesALArchive { Lecture, Ecriture };
@@ -27,6 +27,7 @@ enum class AccesALArchive { Lecture, Ecriture };
 // lecture seule (en écriture), endommagée.
 std::unique_ptr<ArchivePassee> ouvrirArchiveSqlite(const std::string& chemin, AccesALArchive acces,
                                                    ParametresDArchive nouvelle = {
-                                                       longueurMin, fenetreParDefaut});
+                                                       longueurMin, fenetreParDefaut,
+                                                       empreintesMinParDefaut});
 
 }  // namespace plagiat

@@ -7,21 +7,24 @@
 
 namespace plagiat {
 
+double poidsDeRarete(std::size_t df, std::size_t n, double puissance) {
+  if (df <= 2 || n <= 2) return 1.0;
+  const auto x = static_cast<double>(n);
+  return std::pow(std::clamp(std::log(x / static_cast<double>(df)) / std::log(x / 2), 0.0, 1.0),
+                  puissance);
+}
+
 void ponderer(std::vector<Soumission>& classe, double puissance) {
   ponderer(classe, puissance, classe.size(), {});
 }
 
 void ponderer(std::vector<Soumission>& classe, double puissance, std::size_t dansLaClasse,
               const FrequencesAilleurs& ailleurs) {
-  const double n = static_cast<double>(dansLaClasse + ailleurs.soumissions);
+  const std::size_t n = dansLaClasse + ailleurs.soumissions;
   std::unordered_map<std::uint64_t, std::uint32_t> frequences = ailleurs.parKgramme;
   for (std::size_t k = 0; k < dansLaClasse && k < classe.size(); ++k) {
     for (const std::uint64_t empreinte : classe[k].graines.distinctes) ++frequences[empreinte];
   }
-  const auto poidsDe = [&](std::uint32_t df) {
-    if (df <= 2 || n <= 2) return 1.0;
-    return std::pow(std::clamp(std::log(n / df) / std::log(n / 2), 0.0, 1.0), puissance);
-  };
   for (Soumission& s : classe) {
     const std::size_t k = s.graines.k;
     s.poids.assign(s.flux.size(), 1.0f);
@@ -29,7 +32,8 @@ void ponderer(std::vector<Soumission>& classe, double puissance, std::size_t dan
     std::vector<float> rarete(s.flux.size(), -1.0f);  // le plus rare des k-grammes, ou -1
     for (std::size_t j = 0; j < s.graines.libres.size(); ++j) {
       if (!s.graines.libres[j]) continue;
-      const auto w = static_cast<float>(poidsDe(frequences[s.graines.empreintes[j]]));
+      const auto w =
+          static_cast<float>(poidsDeRarete(frequences[s.graines.empreintes[j]], n, puissance));
       for (std::size_t i = j; i < j + k; ++i) rarete[i] = std::max(rarete[i], w);
     }
     for (std::size_t i = 0; i < s.flux.size(); ++i) {

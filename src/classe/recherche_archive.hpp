@@ -26,7 +26,7 @@ constexpr double partMinDeCandidate = 0.05;
 // listes de celles qui ont chaque empreinte), et candidates gardées au plus : celles qui
 // partagent le plus de poids.
 constexpr std::size_t lignesParRecherche = 20'000;
-constexpr std::size_t candidatesMax = 100;
+constexpr std::size_t candidatesMax = 128;
 
 // Ce qui pèse les empreintes : pour chaque k-gramme des soumissions de la classe, le nombre de
 // soumissions de la classe et des archives qui l'ont, et le nombre de ces soumissions.

@@ -288,12 +288,12 @@ TEST_F(ArchiveSqliteTest, PartagesPesesDansLaLimiteDeLecture) {
   }
 }
 
-// Une archive du schéma 1 garde ses empreintes telles quelles : sa fenêtre ne rétrécit pas.
-TEST_F(ArchiveSqliteTest, UneArchiveDuSchemaUnSeMetAJourSansRetrecir) {
+// Une archive du schéma 1 garde ses empreintes telles quelles : sa fenêtre ne rétrécit pas,
+// qu'elle soit lue telle quelle ou mise à jour.
+TEST_F(ArchiveSqliteTest, UneArchiveDuSchemaUnSeLitEtSeMetAJourSansRetrecir) {
   ouvrir()->ajouter("tp", {soumission("alice", {{"a.c", fonctionNumero(1)}})}, 1);
   sql("DELETE FROM parametres WHERE nom = 'empreintes_min'; PRAGMA user_version = 1");
-  EXPECT_NE(erreurDe([&] { ouvrir(AccesALArchive::Lecture); }).find("schéma 1, à mettre à jour"),
-            std::string::npos);
+  EXPECT_EQ(ouvrir(AccesALArchive::Lecture)->parametres().empreintesMin, 0u);
   EXPECT_EQ(ouvrir()->parametres().empreintesMin, 0u);
   EXPECT_EQ(ouvrir(AccesALArchive::Lecture)->parametres().empreintesMin, 0u);
   EXPECT_EQ(std::filesystem::remove(fichierArchive()), true);

@@ -35,7 +35,8 @@ constexpr std::int64_t identifiantDApplication = 0x504C4147;
 // soumissions archivées qui l'ont.
 //
 // La version 2 rétrécit la fenêtre des soumissions courtes (empreintes_min) ; une archive
-// d'avant garde ses empreintes telles qu'elles ont été calculées, sans rétrécir.
+// d'avant garde ses empreintes telles qu'elles ont été calculées, sans rétrécir : sans ce
+// paramètre, elle se lit telle quelle.
 constexpr std::array<std::string_view, 2> etapesDuSchema = {
     R"(
 CREATE TABLE parametres (nom TEXT PRIMARY KEY, valeur INTEGER NOT NULL) WITHOUT ROWID;
@@ -287,7 +288,7 @@ class ArchiveSqlite final : public ArchivePassee {
       }
       creer(nouvelle);
     } else if (version < versionDuSchema) {
-      if (acces == AccesALArchive::Lecture) {
+      if (acces == AccesALArchive::Lecture && version < versionLisibleTelleQuelle) {
         throw ErreurDArchive("archive " + chemin + " : schéma " + std::to_string(version) +
                              ", à mettre à jour par un ajout ou un retrait");
       }

@@ -19,7 +19,7 @@ constexpr std::size_t fenetreParDefaut = 24;
 // Une soumission courte (un exercice de quelques lignes) n'aurait que quelques empreintes, et
 // deux solutions presque identiques faites de suites communes plus courtes que la fenêtre n'en
 // partageraient aucune : sa fenêtre rétrécit pour lui en laisser environ autant que cela.
-constexpr std::size_t empreintesMinParDefaut = 64;
+constexpr std::size_t empreintesMinParDefaut = 32;
 
 // La fenêtre d'un flux de `kgrammes` k-grammes : `fenetre`, rétrécie jusqu'à 1 (tous ses
 // k-grammes) pour en garder environ `empreintesMin` (une fenêtre w garde à peu près 2 / (w + 1)

@@ -17,10 +17,11 @@
 namespace plagiat {
 
 // Les empreintes les plus fréquentes d'une soumission ne sont pas lues quand, ensemble, elles
-// pèsent moins que cette part de toutes : une soumission archivée qui n'aurait qu'elles ne
-// pourrait en couvrir davantage.
+// pèsent moins que cette part de toutes : une soumission archivée qui n'aurait qu'elles n'en
+// partagerait pas davantage.
 constexpr double partNonLue = 0.05;
-// Une soumission archivée qui partage moins que cette part du poids n'est pas candidate.
+// Une soumission archivée qui partage moins que cette part du poids des empreintes lues n'est
+// pas candidate.
 constexpr double partMinDeCandidate = 0.05;
 // Soumissions archivées lues au plus pour les empreintes d'une soumission (l'ensemble des
 // listes de celles qui ont chaque empreinte), et candidates gardées au plus : celles qui

@@ -166,6 +166,11 @@ def main():
               f"avec l'archive : {len(toutes_a)} paires calculées en {duree_archive:.1f} s")
         print(f"paires nouvelle-archive signalées sur tous les fichiers : {len(attendues)} ; "
               f"trouvées et signalées par l'archive : {len(trouvees)} (rappel {100 * rappel:.1f} %)")
+        # Proposées : la recherche les a trouvées, avec le même score ; signalées ou non selon le
+        # seuil de la classe nouvelle seule, qui n'est pas celui de tous les fichiers ensemble.
+        proposees = [p for p in attendues if p in toutes_a and toutes_a[p] == attendues[p]]
+        print(f"proposées par l'archive avec le même score : {len(proposees)} "
+              f"({100 * len(proposees) / max(len(attendues), 1):.1f} %)")
         print(f"scores différents : {len(scores_differents)} ; signalées de trop : {len(de_trop)}")
         for p in scores_differents[:5]:
             print(f"  score {p} : {toutes_a[p]} contre {attendues[p]}")

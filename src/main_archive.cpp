@@ -194,7 +194,8 @@ int ajouter(const Options& o, std::string& etape) {
   }
   const plagiat::ParametresDArchive parametres =
       archive ? archive->parametres()
-              : plagiat::ParametresDArchive{plagiat::longueurMin, plagiat::fenetreParDefaut};
+              : plagiat::ParametresDArchive{plagiat::longueurMin, plagiat::fenetreParDefaut,
+                                            plagiat::empreintesMinParDefaut};
 
   etape = "la recherche des soumissions";
   plagiat::SoumissionsDesignees depot =

@@ -48,7 +48,7 @@ class ArchiveSqliteTest : public DossierTemporaire {
   }
 
   static SoumissionAArchiver soumission(const std::string& nom, const Fichiers& f) {
-    return aArchiver(nom, f, {longueurMin, fenetreParDefaut});
+    return aArchiver(nom, f, {longueurMin, fenetreParDefaut, empreintesMinParDefaut});
   }
 
   // Exécute `sql` directement sur le fichier, comme le ferait un autre programme.
@@ -181,7 +181,7 @@ TEST_F(ArchiveSqliteTest, CeQuiNEstPasUneArchiveLisibleEstRefuse) {
        },
        AccesALArchive::Lecture,
        "archive " + f +
-           " : schéma 2, plus récent que celui que lit cet outil (1) : mettez "
+           " : schéma 3, plus récent que celui que lit cet outil (2) : mettez "
            "plagiat à jour"},
   };
   for (const auto& c : cas) {
@@ -240,9 +240,9 @@ TEST_F(ArchiveSqliteTest, VerifierTrouveCeQuUnAutreProgrammeADerange) {
   }
 }
 
-// Les empreintes trop fréquentes ne proposent personne, sauf pour compléter, des moins
-// fréquentes aux plus fréquentes sous le plafond, une demande qui en a trop peu de rares.
-TEST_F(ArchiveSqliteTest, PartagesDesEmpreintesRaresPuisDesMoinsFrequentes) {
+// Les empreintes se lisent dans leur ordre, chacune avec toutes les soumissions qui l'ont, tant
+// que la lecture tient dans sa limite ; chaque soumission a la somme des poids des siennes.
+TEST_F(ArchiveSqliteTest, PartagesPesesDansLaLimiteDeLecture) {
   // L'empreinte 1 dans une soumission, 2 dans trois, 3 dans toutes les six.
   std::vector<SoumissionAArchiver> classe;
   for (int e = 0; e < 6; ++e) {
@@ -256,22 +256,46 @@ TEST_F(ArchiveSqliteTest, PartagesDesEmpreintesRaresPuisDesMoinsFrequentes) {
   }
   auto archive = ouvrir();
   archive->ajouter("2024", classe, 1);
-  const std::vector<std::uint64_t> demande = {1, 2, 3};
+  const std::vector<std::int64_t> ids = archive->soumissionsDe("2024");
+  const std::vector<EmpreintePesee> demande = {{1, 1.0}, {2, 0.5}, {3, 0.125}};
   const struct {
     const char* nom;
-    std::size_t frequenceMax, auMoins, plafond;
-    std::size_t candidates, empreintesDuPremier;
+    std::vector<EmpreintePesee> demande;
+    std::size_t lignesMax;
+    std::size_t candidates;
+    double poidsDuPremier;
+    std::size_t empreintesDuPremier;
   } cas[] = {
-      {"les rares seules", 2, 0, 0, 1, 1},
-      {"assez de rares", 2, 1, 6, 1, 1},
-      {"complétées par la moins fréquente", 2, 2, 6, 3, 2},
-      {"puis par toutes", 2, 3, 6, 6, 3},
-      {"sous le plafond seulement", 2, 3, 3, 3, 2},
-      {"sans plafond au-dessus du maximum", 2, 3, 2, 1, 1},
+      {"la rare seule", demande, 1, 1, 1.0, 1},
+      {"la suivante ne tient pas : arrêt", demande, 3, 1, 1.0, 1},
+      {"les deux premières", demande, 4, 3, 1.5, 2},
+      {"toutes", demande, 10, 6, 1.625, 3},
+      {"la plus fréquente d'abord : rien", {{3, 0.125}, {1, 1.0}}, 5, 0, 0, 0},
+      {"sans limite", demande, SIZE_MAX, 6, 1.625, 3},
   };
   for (const auto& c : cas) {
-    const std::vector<Partage> p = archive->partages(demande, c.frequenceMax, c.auMoins, c.plafond);
+    const std::vector<Partage> p = archive->partages(c.demande, c.lignesMax);
     ASSERT_EQ(p.size(), c.candidates) << c.nom;
+    if (p.empty()) continue;
+    EXPECT_EQ(p[0].soumission, ids[0]) << c.nom;
+    EXPECT_DOUBLE_EQ(p[0].poids, c.poidsDuPremier) << c.nom;
     EXPECT_EQ(p[0].empreintes, c.empreintesDuPremier) << c.nom;
+    for (std::size_t k = 1; k < p.size(); ++k) {
+      EXPECT_TRUE(p[k - 1].poids > p[k].poids ||
+                  (p[k - 1].poids == p[k].poids && p[k - 1].soumission < p[k].soumission))
+          << c.nom;
+    }
   }
+}
+
+// Une archive du schéma 1 garde ses empreintes telles quelles : sa fenêtre ne rétrécit pas,
+// qu'elle soit lue telle quelle ou mise à jour.
+TEST_F(ArchiveSqliteTest, UneArchiveDuSchemaUnSeLitEtSeMetAJourSansRetrecir) {
+  ouvrir()->ajouter("tp", {soumission("alice", {{"a.c", fonctionNumero(1)}})}, 1);
+  sql("DELETE FROM parametres WHERE nom = 'empreintes_min'; PRAGMA user_version = 1");
+  EXPECT_EQ(ouvrir(AccesALArchive::Lecture)->parametres().empreintesMin, 0u);
+  EXPECT_EQ(ouvrir()->parametres().empreintesMin, 0u);
+  EXPECT_EQ(ouvrir(AccesALArchive::Lecture)->parametres().empreintesMin, 0u);
+  EXPECT_EQ(std::filesystem::remove(fichierArchive()), true);
+  EXPECT_EQ(ouvrir()->parametres().empreintesMin, empreintesMinParDefaut);
 }

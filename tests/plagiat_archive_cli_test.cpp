@@ -442,7 +442,7 @@ TEST_F(ArchiveCli, CeQuiNEstPasUneArchiveLisibleEstRefuse) {
   } cas[] = {
       {chemin("recente.plagiat"),
        {"lister", "verifier", "ajouter"},
-       "schéma 7, plus récent que celui que lit cet outil (1) : mettez plagiat à jour"},
+       "schéma 7, plus récent que celui que lit cet outil (2) : mettez plagiat à jour"},
       {texte, {"lister", "retirer", "ajouter"}, "ce n'est pas une archive de plagiat-archive"},
       {chemin("absente.plagiat"), {"lister", "exporter", "verifier"}, "fichier ou dossier absent"},
   };

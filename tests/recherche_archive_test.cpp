@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "aides.hpp"
 #include "classe/archivage.hpp"
 #include "classe/archive_sqlite.hpp"
+#include "classe/rarete.hpp"
+#include "classe/score_flux.hpp"
 #include "execution.hpp"
 
 using namespace plagiat;
@@ -39,6 +42,36 @@ std::string programme(int graine) {
   return s + "  return r;\n}\n";
 }
 
+// Une solution d'un exercice très court, dont les variantes ne diffèrent que de peu.
+std::string pyramide(int graine) {
+  std::string s = "int main(void) {\n  int h = lire();\n";
+  s += graine % 2 == 0 ? "  for (int i = 0; i < h; i++) {\n" : "  for (int i = 1; i <= h; i++) {\n";
+  if (graine % 3 == 0) s += "    int e = h - i;\n";
+  s += "    for (int j = 0; j < h - i; j++) printf(\" \");\n";
+  s += graine % 5 < 2 ? "    for (int j = 0; j <= i; j++) printf(\"#\");\n"
+                      : "    for (int j = 0; j < i; j++) { printf(\"#\"); }\n";
+  s += "    printf(\"\\n\");\n  }\n";
+  if (graine % 4 == 1) s += "  printf(\"fin\\n\");\n";
+  return s + "  return 0;\n}\n";
+}
+
+// La pesée que fait une classe vue avec l'archive : ses k-grammes comptés dans la classe et
+// dans l'archive.
+Pesee peseeDe(ArchivePassee& archive, const std::vector<Soumission>& classe) {
+  Pesee pesee;
+  pesee.soumissions = classe.size() + archive.nombreDeSoumissions();
+  for (const Soumission& s : classe) {
+    const std::vector<std::uint32_t> f = archive.frequences(s.graines.distinctes);
+    for (std::size_t k = 0; k < f.size(); ++k) {
+      pesee.frequences[s.graines.distinctes[k]] = f[k];
+    }
+  }
+  for (const Soumission& s : classe) {
+    for (const std::uint64_t g : s.graines.distinctes) ++pesee.frequences[g];
+  }
+  return pesee;
+}
+
 class RechercheArchive : public DossierTemporaire {};
 
 }  // namespace
@@ -58,17 +91,15 @@ TEST_F(RechercheArchive, UneCopieTrouveSonOriginalLeCodeDeTousNeProposePersonne)
   std::string copie = programme(3);
   copie.replace(copie.find("calcul"), 6, "somme");
   const Soumission s = preparer("nouvelle", {{"copie.c", copie}, {"tri.c", trier}});
-  const std::vector<Partage> trouvees = candidatesDansLArchive(*archive, s, 5);
+  const std::vector<Partage> trouvees = candidatesDansLArchive(*archive, s, peseeDe(*archive, {s}));
   ASSERT_FALSE(trouvees.empty());
   EXPECT_EQ(trouvees[0].soumission, original);
-  EXPECT_GE(trouvees[0].empreintes, 3u);
-  const std::vector<Partage> avecLeTri = candidatesDansLArchive(*archive, s, 6);
-  EXPECT_EQ(avecLeTri.size(), 6u);
-  // La copie a moins d'empreintesAuMoins empreintes rares : celles du tri, sous le plafond,
-  // complètent, et l'original reste le premier.
-  EXPECT_EQ(avecLeTri[0].empreintes, trouvees[0].empreintes);
-  EXPECT_EQ(avecLeTri[0].soumission, original);
-  EXPECT_TRUE(candidatesDansLArchive(*archive, preparer("seul", {{"m.c", principal}}), 5).empty());
+  // Le tri, qu'ont toutes les soumissions, ne pèse rien : il n'est pas lu.
+  for (const EmpreintePesee& e : empreintesALire(p, s, peseeDe(*archive, {s}))) {
+    EXPECT_GT(e.poids, 0);
+  }
+  const Soumission seul = preparer("seul", {{"m.c", principal}});
+  EXPECT_TRUE(candidatesDansLArchive(*archive, seul, peseeDe(*archive, {seul})).empty());
 
   // Rechargée, la soumission archivée est celle que donnent ses fichiers.
   const Soumission rechargee = recharger(archive->soumission(original));
@@ -78,13 +109,38 @@ TEST_F(RechercheArchive, UneCopieTrouveSonOriginalLeCodeDeTousNeProposePersonne)
   EXPECT_EQ(rechargee.blocs.size(), attendue.blocs.size());
 }
 
-TEST(FrequenceMaxDeRecherche, LaOuLePoidsDeRaretePasseSousLeQuart) {
-  const struct {
-    std::size_t n;
-    double puissance;
-    std::size_t attendu;
-  } cas[] = {{100'000, 2, 447}, {200, 2, 20}, {200, 1, 63}, {2, 2, 2}, {10, 0, 10}};
-  for (const auto& c : cas) {
-    EXPECT_EQ(frequenceMaxDeRecherche(c.n, c.puissance), c.attendu) << c.n << " " << c.puissance;
+// Un exercice de quelques lignes : toutes les solutions sont faites des mêmes suites, aucune
+// empreinte n'est rare, et pourtant chaque soumission archivée dont le score avec la nouvelle
+// atteint le plancher de signalement lui est proposée.
+TEST_F(RechercheArchive, UnExerciceCourtProposeToutesLesSolutionsProches) {
+  auto archive = ouvrirArchiveSqlite(chemin("a.plagiat"), AccesALArchive::Ecriture);
+  std::vector<SoumissionAArchiver> archivees;
+  std::vector<Soumission> ensemble;
+  for (int e = 0; e < 40; ++e) {
+    std::string nom = "e";
+    nom += std::to_string(e);
+    archivees.push_back(aArchiver(nom, {{"mario.c", pyramide(e)}}, archive->parametres()));
+    ensemble.push_back(preparer(nom, {{"mario.c", pyramide(e)}}));
+  }
+  archive->ajouter("2023", archivees, 1);
+  const std::vector<std::int64_t> ids = archive->soumissionsDe("2023");  // par nom
+  for (const int graine : {7, 12, 30}) {
+    const Soumission s = preparer("nouvelle", {{"mario.c", pyramide(graine)}});
+    std::vector<Soumission> tous = ensemble;
+    tous.push_back(s);
+    ponderer(tous);
+    std::vector<std::int64_t> attendues;
+    for (std::size_t e = 0; e < ensemble.size(); ++e) {
+      if (scorerFlux(tous.back(), tous[e]).score >= 0.5) attendues.push_back(ids[e]);
+    }
+    ASSERT_GT(attendues.size(), 5u) << graine;
+    std::vector<std::int64_t> trouvees;
+    for (const Partage& p : candidatesDansLArchive(*archive, s, peseeDe(*archive, {s}))) {
+      trouvees.push_back(p.soumission);
+    }
+    std::sort(trouvees.begin(), trouvees.end());
+    for (const std::int64_t id : attendues) {
+      EXPECT_TRUE(std::binary_search(trouvees.begin(), trouvees.end(), id)) << graine << " " << id;
+    }
   }
 }

@@ -65,3 +65,21 @@ TEST(Vannage, ChaqueSuiteSansBarriereSeVanneSeule) {
   EXPECT_NEAR(densite, 2.0 / 21, 0.02);
   EXPECT_TRUE(vanner(indexer(suite(1, longueurMin - 1), longueurMin), 20).empty());
 }
+
+TEST(Vannage, LaFenetreDUneSoumissionCourteRetrecit) {
+  const struct {
+    std::size_t kgrammes, fenetre, empreintesMin, attendue;
+  } cas[] = {
+      {10'000, 24, 64, 24},  // assez longue : la fenêtre de l'archive
+      {640, 24, 64, 19},    {100, 24, 64, 2}, {20, 24, 64, 1},  // tous ses k-grammes
+      {0, 24, 64, 1},       {100, 24, 0, 24},  // une archive d'avant : jamais rétrécie
+  };
+  for (const auto& c : cas) {
+    EXPECT_EQ(fenetreDe(c.kgrammes, c.fenetre, c.empreintesMin), c.attendue) << c.kgrammes;
+  }
+  // Un flux court garde environ empreintesMin empreintes, un long la densité de sa fenêtre.
+  const auto court = suite(1, 200);
+  EXPECT_NEAR(static_cast<double>(vanner(indexer(court, longueurMin), 24, 64).size()), 64, 20);
+  const auto long_ = suite(1000, 20000);
+  EXPECT_EQ(vanner(indexer(long_, longueurMin), 24, 64), vanner(indexer(long_, longueurMin), 24));
+}

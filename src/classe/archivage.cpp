@@ -13,7 +13,7 @@ SoumissionAArchiver aArchiver(std::string nom,
   Soumission s = preparer(std::move(nom), std::move(fichiers));
   const IndexDesGraines index =
       parametres.k == s.graines.k ? std::move(s.graines) : indexer(s.flux, parametres.k);
-  a.empreintes = vanner(index, parametres.fenetre);
+  a.empreintes = vanner(index, parametres.fenetre, parametres.empreintesMin);
   a.kgrammes = index.distinctes;
   a.flux = std::move(s.flux);
   return a;

@@ -21,11 +21,14 @@ class ErreurDArchive : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Comment une archive calcule ses empreintes : la longueur des k-grammes et la fenêtre du
-// vannage (vannage.hpp). Fixés à sa création, les mêmes pour toutes ses soumissions.
+// Comment une archive calcule ses empreintes : la longueur des k-grammes, la fenêtre du
+// vannage et le nombre d'empreintes sous lequel une soumission courte la rétrécit (vannage.hpp ;
+// 0 dans une archive d'avant, où elle ne rétrécit pas). Fixés à sa création, les mêmes pour
+// toutes ses soumissions.
 struct ParametresDArchive {
   std::size_t k = 0;
   std::size_t fenetre = 0;
+  std::size_t empreintesMin = 0;
 };
 
 // Une soumission prête à archiver (archivage.hpp) : son nom, ses fichiers (nom, tous les
@@ -63,10 +66,18 @@ struct BilanDAjout {
   std::vector<std::string> dejaArchivees;
 };
 
-// Une soumission archivée et le nombre d'empreintes qu'elle partage avec celles demandées.
+// Une empreinte vannée demandée, et son poids de rareté (rarete.hpp).
+struct EmpreintePesee {
+  std::uint64_t valeur = 0;
+  double poids = 0;
+};
+
+// Une soumission archivée, le nombre d'empreintes qu'elle partage avec celles demandées et la
+// somme de leurs poids.
 struct Partage {
   std::int64_t soumission = 0;
   std::size_t empreintes = 0;
+  double poids = 0;
 };
 
 class ArchivePassee {
@@ -92,13 +103,13 @@ class ArchivePassee {
   virtual SoumissionArchivee soumission(std::int64_t id) = 0;
   virtual std::size_t nombreDeSoumissions() = 0;
 
-  // Les soumissions archivées qui ont au moins une de ces empreintes vannées, et combien
-  // chacune en a ; une empreinte qu'ont plus de `frequenceMax` soumissions ne compte pas. Si
-  // moins de `auMoins` empreintes comptent ainsi, les moins fréquentes des autres complètent
-  // jusqu'à `auMoins`, pourvu qu'au plus `plafond` soumissions les aient.
-  virtual std::vector<Partage> partages(std::span<const std::uint64_t> empreintes,
-                                        std::size_t frequenceMax, std::size_t auMoins = 0,
-                                        std::size_t plafond = 0) = 0;
+  // Les soumissions archivées qui ont au moins une de ces empreintes vannées, chacune avec
+  // celles qu'elle a, de celle qui partage le plus de poids à celle qui en partage le moins (à
+  // égalité, par id). Les empreintes sont lues dans leur ordre, chacune avec toutes les
+  // soumissions qui l'ont, tant que la lecture s'en tient à `lignesMax` soumissions en tout :
+  // la première qui la ferait passer au-delà l'arrête.
+  virtual std::vector<Partage> partages(std::span<const EmpreintePesee> empreintes,
+                                        std::size_t lignesMax) = 0;
 
   // Pour chacun de ces k-grammes, le nombre de soumissions archivées qui l'ont.
   virtual std::vector<std::uint32_t> frequences(std::span<const std::uint64_t> kgrammes) = 0;

@@ -33,7 +33,11 @@ constexpr std::int64_t identifiantDApplication = 0x504C4147;
 // retirer les efface une à une par leur clé, recalculées du flux ; verifier s'assure qu'il
 // n'en reste aucune d'une soumission absente. La fréquence d'un k-gramme est le nombre de
 // soumissions archivées qui l'ont.
-constexpr std::array<std::string_view, 1> etapesDuSchema = {
+//
+// La version 2 rétrécit la fenêtre des soumissions courtes (empreintes_min) ; une archive
+// d'avant garde ses empreintes telles qu'elles ont été calculées, sans rétrécir : sans ce
+// paramètre, elle se lit telle quelle.
+constexpr std::array<std::string_view, 2> etapesDuSchema = {
     R"(
 CREATE TABLE parametres (nom TEXT PRIMARY KEY, valeur INTEGER NOT NULL) WITHOUT ROWID;
 CREATE TABLE etiquette (id INTEGER PRIMARY KEY, nom TEXT NOT NULL UNIQUE);
@@ -57,6 +61,9 @@ CREATE TABLE empreinte (
   soumission INTEGER NOT NULL,
   PRIMARY KEY (valeur, soumission)) WITHOUT ROWID;
 CREATE TABLE frequence (kgramme INTEGER PRIMARY KEY, soumissions INTEGER NOT NULL);
+)",
+    R"(
+INSERT OR IGNORE INTO parametres (nom, valeur) VALUES ('empreintes_min', 0);
 )"};
 static_assert(etapesDuSchema.size() == versionDuSchema);
 
@@ -281,7 +288,7 @@ class ArchiveSqlite final : public ArchivePassee {
       }
       creer(nouvelle);
     } else if (version < versionDuSchema) {
-      if (acces == AccesALArchive::Lecture) {
+      if (acces == AccesALArchive::Lecture && version < versionLisibleTelleQuelle) {
         throw ErreurDArchive("archive " + chemin + " : schéma " + std::to_string(version) +
                              ", à mettre à jour par un ajout ou un retrait");
       }
@@ -292,6 +299,9 @@ class ArchiveSqlite final : public ArchivePassee {
       const std::string nom = r.texte(0);
       if (nom == "k") parametres_.k = static_cast<std::size_t>(r.entier(1));
       if (nom == "fenetre") parametres_.fenetre = static_cast<std::size_t>(r.entier(1));
+      if (nom == "empreintes_min") {
+        parametres_.empreintesMin = static_cast<std::size_t>(r.entier(1));
+      }
     }
     if (parametres_.k == 0 || parametres_.fenetre == 0) {
       throw ErreurDArchive("archive " + chemin + " : archive endommagée (paramètres absents)");
@@ -387,7 +397,7 @@ class ArchiveSqlite final : public ArchivePassee {
                              std::to_string(id) + " illisible)");
       }
       const IndexDesGraines index = indexer(*flux, parametres_.k);
-      for (const std::uint64_t v : vanner(index, parametres_.fenetre)) {
+      for (const std::uint64_t v : vanner(index, parametres_.fenetre, parametres_.empreintesMin)) {
         empreinte.lier(1, signe(v)).lier(2, id).faire();
       }
       for (const std::uint64_t g : index.distinctes) --frequences[g];
@@ -429,53 +439,32 @@ class ArchiveSqlite final : public ArchivePassee {
     return static_cast<std::size_t>(entierDe(base_, "SELECT count(*) FROM soumission"));
   }
 
-  std::vector<Partage> partages(std::span<const std::uint64_t> empreintes, std::size_t frequenceMax,
-                                std::size_t auMoins, std::size_t plafond) override {
+  std::vector<Partage> partages(std::span<const EmpreintePesee> empreintes,
+                                std::size_t lignesMax) override {
     Transaction t(base_, false);
     Requete r(base_, "SELECT soumission FROM empreinte WHERE valeur = ?1 LIMIT ?2");
-    std::unordered_map<std::int64_t, std::size_t> comptes;
+    std::unordered_map<std::int64_t, Partage> comptes;
     std::vector<std::int64_t> ayants;
-    // Une ligne de plus que frequenceMax dit que l'empreinte est trop fréquente.
-    const std::int64_t limite =
-        static_cast<std::int64_t>(std::min<std::size_t>(frequenceMax, INT64_MAX - 1)) + 1;
-    std::vector<std::uint64_t> distinctes(empreintes.begin(), empreintes.end());
-    std::sort(distinctes.begin(), distinctes.end());
-    distinctes.erase(std::unique(distinctes.begin(), distinctes.end()), distinctes.end());
-    std::size_t utiles = 0;
-    std::vector<std::uint64_t> tropFrequentes;
-    for (const std::uint64_t v : distinctes) {
+    std::size_t restantes = std::min<std::size_t>(lignesMax, INT64_MAX - 1);
+    for (const EmpreintePesee& e : empreintes) {
+      // Une ligne de plus que ce qui reste dit que l'empreinte ne tient plus.
       ayants.clear();
-      r.lier(1, signe(v)).lier(2, limite);
+      r.lier(1, signe(e.valeur)).lier(2, static_cast<std::int64_t>(restantes) + 1);
       while (r.ligne()) ayants.push_back(r.entier(0));
-      if (ayants.size() > frequenceMax) {
-        tropFrequentes.push_back(v);
-        continue;
-      }
-      ++utiles;
-      for (const std::int64_t id : ayants) ++comptes[id];
-    }
-    // Trop peu d'empreintes rares (une soumission faite de ce que toutes ont) : les moins
-    // fréquentes des autres, sous le plafond.
-    if (utiles < auMoins && plafond > frequenceMax) {
-      const std::int64_t limiteHaute =
-          static_cast<std::int64_t>(std::min<std::size_t>(plafond, INT64_MAX - 1)) + 1;
-      std::vector<std::pair<std::size_t, std::vector<std::int64_t>>> completes;
-      for (const std::uint64_t v : tropFrequentes) {
-        ayants.clear();
-        r.lier(1, signe(v)).lier(2, limiteHaute);
-        while (r.ligne()) ayants.push_back(r.entier(0));
-        if (ayants.size() <= plafond) completes.emplace_back(ayants.size(), ayants);
-      }
-      std::sort(completes.begin(), completes.end());
-      for (std::size_t k = 0; k < completes.size() && utiles < auMoins; ++k, ++utiles) {
-        for (const std::int64_t id : completes[k].second) ++comptes[id];
+      if (ayants.size() > restantes) break;
+      restantes -= ayants.size();
+      for (const std::int64_t id : ayants) {
+        Partage& p = comptes[id];
+        p.soumission = id;
+        ++p.empreintes;
+        p.poids += e.poids;
       }
     }
     std::vector<Partage> liste;
-    for (const auto& [id, n] : comptes) liste.push_back({id, n});
+    liste.reserve(comptes.size());
+    for (const auto& [id, p] : comptes) liste.push_back(p);
     std::sort(liste.begin(), liste.end(), [](const Partage& a, const Partage& b) {
-      return a.empreintes != b.empreintes ? a.empreintes > b.empreintes
-                                          : a.soumission < b.soumission;
+      return a.poids != b.poids ? a.poids > b.poids : a.soumission < b.soumission;
     });
     return liste;
   }
@@ -579,6 +568,9 @@ class ArchiveSqlite final : public ArchivePassee {
       Requete r(base_, "INSERT INTO parametres (nom, valeur) VALUES (?1, ?2)");
       r.lier(1, std::string_view("k")).lier(2, static_cast<std::int64_t>(p.k)).faire();
       r.lier(1, std::string_view("fenetre")).lier(2, static_cast<std::int64_t>(p.fenetre)).faire();
+      r.lier(1, std::string_view("empreintes_min"))
+          .lier(2, static_cast<std::int64_t>(p.empreintesMin))
+          .faire();
       for (std::size_t v = 1; v < etapesDuSchema.size(); ++v) base_.executer(etapesDuSchema[v]);
       base_.executer("PRAGMA application_id = " + std::to_string(identifiantDApplication));
       base_.executer("PRAGMA user_version = " + std::to_string(versionDuSchema));

@@ -5,7 +5,8 @@
 // l'archive prise par une autre attend qu'elle se libère (attenteMaxMs).
 //
 // Le schéma a un numéro (PRAGMA user_version, versionDuSchema) ; une archive d'un schéma
-// plus ancien est mise à jour à son ouverture en écriture, d'un schéma plus récent refusée.
+// plus ancien est mise à jour à son ouverture en écriture (et lue telle quelle depuis
+// versionLisibleTelleQuelle), d'un schéma plus récent refusée.
 #pragma once
 #include <memory>
 #include <string>
@@ -16,7 +17,10 @@
 
 namespace plagiat {
 
-constexpr int versionDuSchema = 1;
+constexpr int versionDuSchema = 2;
+// Le plus ancien schéma qui se lit sans mise à jour (les suivants n'ont fait qu'ajouter des
+// paramètres, dont l'absence dit ce que faisait l'archive d'avant).
+constexpr int versionLisibleTelleQuelle = 1;
 constexpr int attenteMaxMs = 60'000;
 
 enum class AccesALArchive { Lecture, Ecriture };
@@ -27,6 +31,7 @@ enum class AccesALArchive { Lecture, Ecriture };
 // lecture seule (en écriture), endommagée.
 std::unique_ptr<ArchivePassee> ouvrirArchiveSqlite(const std::string& chemin, AccesALArchive acces,
                                                    ParametresDArchive nouvelle = {
-                                                       longueurMin, fenetreParDefaut});
+                                                       longueurMin, fenetreParDefaut,
+                                                       empreintesMinParDefaut});
 
 }  // namespace plagiat

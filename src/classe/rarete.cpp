@@ -9,22 +9,27 @@
 
 namespace plagiat {
 
+double poidsDeRarete(std::size_t df, std::size_t n, double puissance) {
+  if (df <= 2 || n <= 2) return 1.0;
+  const auto x = static_cast<double>(n);
+  return std::pow(std::clamp(std::log(x / static_cast<double>(df)) / std::log(x / 2), 0.0, 1.0),
+                  puissance);
+}
+
 void ponderer(std::vector<Soumission>& classe, double puissance) {
   ponderer(classe, puissance, classe.size(), {});
 }
 
 void ponderer(std::vector<Soumission>& classe, double puissance, std::size_t dansLaClasse,
               const FrequencesAilleurs& ailleurs, unsigned fils) {
-  const double n = static_cast<double>(dansLaClasse + ailleurs.soumissions);
+  const std::size_t n = dansLaClasse + ailleurs.soumissions;
   std::unordered_map<std::uint64_t, std::uint32_t> frequences = ailleurs.parKgramme;
   for (std::size_t k = 0; k < dansLaClasse && k < classe.size(); ++k) {
     for (const std::uint64_t empreinte : classe[k].graines.distinctes) ++frequences[empreinte];
   }
   const auto poidsDe = [&](std::uint64_t empreinte) {
     const auto f = frequences.find(empreinte);
-    const std::uint32_t df = f == frequences.end() ? 0 : f->second;
-    if (df <= 2 || n <= 2) return 1.0;
-    return std::pow(std::clamp(std::log(n / df) / std::log(n / 2), 0.0, 1.0), puissance);
+    return poidsDeRarete(f == frequences.end() ? 0 : f->second, n, puissance);
   };
   // Chaque soumission pour elle-même, les fréquences lues seulement.
   enParallele(

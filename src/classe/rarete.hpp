@@ -26,6 +26,9 @@ struct FrequencesAilleurs {
   std::size_t soumissions = 0;
 };
 
+// Le poids d'un k-gramme qu'ont `df` des `n` soumissions.
+double poidsDeRarete(std::size_t df, std::size_t n, double puissance = puissanceDeRarete);
+
 // Donne à chaque soumission de la classe le poids de chacun de ses symboles (`poids`).
 void ponderer(std::vector<Soumission>& classe, double puissance = puissanceDeRarete);
 // Le même poids quand la classe est vue avec une archive : les fréquences sont celles des

@@ -4,6 +4,19 @@
 
 namespace plagiat {
 
+std::size_t fenetreDe(std::size_t kgrammes, std::size_t fenetre, std::size_t empreintesMin) {
+  if (empreintesMin == 0) return fenetre;
+  const std::size_t w = 2 * kgrammes / empreintesMin;
+  return std::clamp<std::size_t>(w > 0 ? w - 1 : 0, 1, std::max<std::size_t>(fenetre, 1));
+}
+
+std::vector<std::uint64_t> vanner(const IndexDesGraines& index, std::size_t fenetre,
+                                  std::size_t empreintesMin) {
+  const auto kgrammes =
+      static_cast<std::size_t>(std::count(index.libres.begin(), index.libres.end(), true));
+  return vanner(index, fenetreDe(kgrammes, fenetre, empreintesMin));
+}
+
 std::vector<std::uint64_t> vanner(const IndexDesGraines& index, std::size_t fenetre) {
   std::vector<std::uint64_t> retenues;
   const std::vector<std::uint64_t>& e = index.empreintes;

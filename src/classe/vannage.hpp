@@ -16,7 +16,20 @@ namespace plagiat {
 // commune de 32 symboles au moins (trois ou quatre lignes de C) toujours vue.
 constexpr std::size_t fenetreParDefaut = 24;
 
+// Une soumission courte (un exercice de quelques lignes) n'aurait que quelques empreintes, et
+// deux solutions presque identiques faites de suites communes plus courtes que la fenêtre n'en
+// partageraient aucune : sa fenêtre rétrécit pour lui en laisser environ autant que cela.
+constexpr std::size_t empreintesMinParDefaut = 32;
+
+// La fenêtre d'un flux de `kgrammes` k-grammes : `fenetre`, rétrécie jusqu'à 1 (tous ses
+// k-grammes) pour en garder environ `empreintesMin` (une fenêtre w garde à peu près 2 / (w + 1)
+// des k-grammes) ; `empreintesMin` nul la laisse telle quelle.
+std::size_t fenetreDe(std::size_t kgrammes, std::size_t fenetre, std::size_t empreintesMin);
+
 // Les empreintes vannées des k-grammes de `index`, distinctes et croissantes.
 std::vector<std::uint64_t> vanner(const IndexDesGraines& index, std::size_t fenetre);
+// Les mêmes, à la fenêtre fenetreDe(ses k-grammes, fenetre, empreintesMin).
+std::vector<std::uint64_t> vanner(const IndexDesGraines& index, std::size_t fenetre,
+                                  std::size_t empreintesMin);
 
 }  // namespace plagiat

@@ -1,6 +1,7 @@
 #include "comparaison.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 #include <unordered_map>
 
@@ -164,30 +165,55 @@ void ranger(std::vector<Paire>& paires, const std::vector<Soumission>& classe, u
     };
     return cle(x) < cle(y);
   };
-  // Des tranches triées chacune sur son fil, puis fusionnées deux à deux, à chaque tour sur
-  // autant de fils qu'il y a de fusions.
+  // En tranches de scores, sans mémoire de plus : des seuils pris parmi quelques scores tirés
+  // à intervalles réguliers, chaque paire mise à sa tranche par une seule permutation sur
+  // place, puis chaque tranche triée sur son fil. Deux paires de même score sont dans la même
+  // tranche : les tranches mises bout à bout sont dans l'ordre total.
   const std::size_t n = paires.size();
   const std::size_t tranches = std::clamp<std::size_t>(n / 65536, 1, std::max(1u, fils));
-  std::vector<std::size_t> bornes(tranches + 1);
-  for (std::size_t t = 0; t <= tranches; ++t) bornes[t] = n * t / tranches;
-  const auto debut = [&](std::size_t t) {
-    return paires.begin() + static_cast<std::ptrdiff_t>(bornes[t]);
-  };
-  enParallele(
-      tranches, fils, [&](std::size_t t) { std::sort(debut(t), debut(t + 1), avant); },
-      [](std::size_t, std::size_t) {});
-  for (std::size_t largeur = 1; largeur < tranches; largeur *= 2) {
-    const std::size_t fusions = (tranches + 2 * largeur - 1) / (2 * largeur);
-    enParallele(
-        fusions, fils,
-        [&](std::size_t f) {
-          const std::size_t gauche = 2 * largeur * f;
-          const std::size_t milieu = std::min(gauche + largeur, tranches);
-          const std::size_t droite = std::min(gauche + 2 * largeur, tranches);
-          std::inplace_merge(debut(gauche), debut(milieu), debut(droite), avant);
-        },
-        [](std::size_t, std::size_t) {});
+  if (tranches == 1) {
+    std::sort(paires.begin(), paires.end(), avant);
+    return;
   }
+  std::vector<double> tires;
+  const std::size_t pas = std::max<std::size_t>(1, n / (64 * tranches));
+  for (std::size_t q = 0; q < n; q += pas) tires.push_back(paires[q].score);
+  std::sort(tires.begin(), tires.end(), std::greater<>());
+  // Les seuils, décroissants et distincts : la tranche t a les scores de ]seuils[t], seuils[t-1]].
+  std::vector<double> seuils;
+  for (std::size_t t = 1; t < tranches; ++t) {
+    const double s = tires[t * tires.size() / tranches];
+    if (seuils.empty() || s < seuils.back()) seuils.push_back(s);
+  }
+  const auto trancheDe = [&](double score) {
+    // La première tranche dont le seuil est sous le score.
+    return static_cast<std::size_t>(
+        std::upper_bound(seuils.begin(), seuils.end(), score, std::greater<>()) - seuils.begin());
+  };
+  const std::size_t nb = seuils.size() + 1;
+  std::vector<std::size_t> debuts(nb + 1, 0);
+  for (const Paire& p : paires) ++debuts[trancheDe(p.score) + 1];
+  for (std::size_t t = 1; t <= nb; ++t) debuts[t] += debuts[t - 1];
+  // Chaque paire échangée jusqu'à sa tranche : la suivante libre de chaque tranche avance.
+  std::vector<std::size_t> libres(debuts.begin(), debuts.end() - 1);
+  for (std::size_t t = 0; t < nb; ++t) {
+    while (libres[t] < debuts[t + 1]) {
+      Paire& p = paires[libres[t]];
+      const std::size_t u = trancheDe(p.score);
+      if (u == t) {
+        ++libres[t];
+      } else {
+        std::swap(p, paires[libres[u]++]);
+      }
+    }
+  }
+  enParallele(
+      nb, fils,
+      [&](std::size_t t) {
+        std::sort(paires.begin() + static_cast<std::ptrdiff_t>(debuts[t]),
+                  paires.begin() + static_cast<std::ptrdiff_t>(debuts[t + 1]), avant);
+      },
+      [](std::size_t, std::size_t) {});
 }
 
 }  // namespace plagiat

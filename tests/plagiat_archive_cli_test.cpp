@@ -306,13 +306,15 @@ TEST_F(ArchiveCli, KillPendantUnAjoutLaisseLArchiveCommeAvant) {
   const std::string apres = liste();
   ASSERT_NE(apres, avant);
 
-  // Un essai sur deux tue l'ajout n'importe quand, l'autre pendant son écriture.
+  // Un essai sur deux tue l'ajout n'importe quand, l'autre pendant son écriture : avant les
+  // neuf dixièmes de la durée mesurée, qu'un ajout répété, ses fichiers déjà en cache, ou une
+  // machine chargée peuvent raccourcir ou allonger.
   std::mt19937 alea(17);
   int interrompus = 0, pendantLEcriture = 0;
   for (int essai = 0; essai < 12; ++essai) {
     for (const std::string suffixe : {"", "-wal", "-shm"}) fs::remove(archive() + suffixe);
     fs::copy_file(chemin("copie.plagiat"), archive());
-    const double part = std::uniform_real_distribution<double>(0.0, 1.1)(alea);
+    const double part = std::uniform_real_distribution<double>(0.0, 0.9)(alea);
     const pid_t pid = demarrer(ajout, "tue");
     if (essai % 2 == 0) {
       std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(duree) *

@@ -10,6 +10,8 @@
 #   TAILLES="400 1600" FILS="15" bench/classes.sh
 #   SIM=0 bench/classes.sh               sans sim_c
 #   UN_FIL="400" (par défaut)            tailles mesurées aussi sur un seul fil (-j 1)
+#   REPRISES=3 (par défaut)              un seul fil et sim_c sur ces tailles : le meilleur de
+#                                        autant de passes, les temps de la machine variant
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
 construction="${CONSTRUCTION:-$racine/build-bancs}"
@@ -21,6 +23,7 @@ tailles="${TAILLES:-400 1600 5000}"
 fils="${FILS:-$(nproc) 2}"
 sim="${SIM:-1}"
 un_fil="${UN_FIL:-400}"
+reprises="${REPRISES:-3}"
 
 dossier="$(mktemp -d)"
 trap 'rm -rf "$dossier"' EXIT
@@ -31,6 +34,13 @@ mesurer() {
   tail -n 1 "$dossier/temps"
 }
 
+# meilleure N COMMANDE... : la ligne de COMMANDE au plus petit premier champ sur N passes.
+meilleure() {
+  local n="$1"
+  shift
+  for _ in $(seq "$n"); do "$@"; done | sort -g -k1,1 | head -n 1
+}
+
 printf '| %12s | %8s | %10s | %12s | %12s |\n' soumissions "-j" "temps (s)" "mémoire (Mo)" "paires/s"
 printf '|%s|%s|%s|%s|%s|\n' -------------- ---------- ------------ -------------- --------------
 declare -A memoire
@@ -38,22 +48,26 @@ for n in $tailles; do
   "$generer" classe "$dossier/c$n" "$n" 1
   paires=$((n * (n - 1) / 2))
   fils_ici="$fils"
-  case " $un_fil " in *" $n "*) fils_ici="$fils 1" ;; esac
+  passes=1
+  case " $un_fil " in *" $n "*) fils_ici="$fils 1" passes="$reprises" ;; esac
   for j in $fils_ici; do
-    read -r s ko <<<"$(mesurer "$classe" -j "$j" "$dossier/c$n")"
+    r=1
+    [ "$j" = 1 ] && r="$passes"
+    read -r s ko <<<"$(meilleure "$r" mesurer "$classe" -j "$j" "$dossier/c$n")"
     memoire[$n]="$ko"
     awk -v n="$n" -v j="$j" -v s="$s" -v ko="$ko" -v p="$paires" 'BEGIN {
       printf "| %12d | %8d | %10.2f | %12.1f | %12.0f |\n", n, j, s, ko / 1024, p / (s > 0 ? s : 0.01) }'
   done
   # Sur un seul fil, la comparaison seule aussi (sans la lecture, l'analyse ni l'écriture).
   case " $un_fil " in *" $n "*)
-    read -r p s debit <<<"$("$construction/bench/debit_classe" "$dossier/c$n" 1)"
+    read -r s p debit <<<"$(meilleure "$passes" sh -c '"$1" "$2" 1 | awk "{ print \$2, \$1, \$3 }"' \
+      debit "$construction/bench/debit_classe" "$dossier/c$n")"
     awk -v n="$n" -v s="$s" -v d="$debit" 'BEGIN {
       printf "| %12d | %8s | %10.2f | %12s | %12.0f |\n", n, "1 (comp.)", s, "-", d }'
     ;;
   esac
   if [ "$sim" = 1 ] && command -v sim_c >/dev/null; then
-    read -r s ko <<<"$(mesurer sh -c 'sim_c -pa "$@"' sim_c "$dossier/c$n"/*/*.c)"
+    read -r s ko <<<"$(meilleure "$passes" mesurer sh -c 'sim_c -pa "$@"' sim_c "$dossier/c$n"/*/*.c)"
     awk -v n="$n" -v s="$s" -v ko="$ko" -v p="$paires" 'BEGIN {
       printf "| %12d | %8s | %10.2f | %12.1f | %12.0f |\n", n, "sim_c -pa", s, ko / 1024, p / (s > 0 ? s : 0.01) }'
   fi

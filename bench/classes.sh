@@ -34,11 +34,12 @@ mesurer() {
   tail -n 1 "$dossier/temps"
 }
 
-# meilleure N COMMANDE... : la ligne de COMMANDE au plus petit premier champ sur N passes.
+# meilleure N CHAMP COMMANDE... : la ligne de COMMANDE au plus petit CHAMP-ième champ (le
+# temps) sur N passes.
 meilleure() {
-  local n="$1"
-  shift
-  for _ in $(seq "$n"); do "$@"; done | sort -g -k1,1 | head -n 1
+  local n="$1" champ="$2"
+  shift 2
+  for _ in $(seq "$n"); do "$@"; done | sort -g -k"$champ,$champ" | head -n 1
 }
 
 printf '| %12s | %8s | %10s | %12s | %12s |\n' soumissions "-j" "temps (s)" "mémoire (Mo)" "paires/s"
@@ -53,21 +54,20 @@ for n in $tailles; do
   for j in $fils_ici; do
     r=1
     [ "$j" = 1 ] && r="$passes"
-    read -r s ko <<<"$(meilleure "$r" mesurer "$classe" -j "$j" "$dossier/c$n")"
+    read -r s ko <<<"$(meilleure "$r" 1 mesurer "$classe" -j "$j" "$dossier/c$n")"
     memoire[$n]="$ko"
     awk -v n="$n" -v j="$j" -v s="$s" -v ko="$ko" -v p="$paires" 'BEGIN {
       printf "| %12d | %8d | %10.2f | %12.1f | %12.0f |\n", n, j, s, ko / 1024, p / (s > 0 ? s : 0.01) }'
   done
   # Sur un seul fil, la comparaison seule aussi (sans la lecture, l'analyse ni l'écriture).
   case " $un_fil " in *" $n "*)
-    read -r s p debit <<<"$(meilleure "$passes" sh -c '"$1" "$2" 1 | awk "{ print \$2, \$1, \$3 }"' \
-      debit "$construction/bench/debit_classe" "$dossier/c$n")"
+    read -r p s debit <<<"$(meilleure "$passes" 2 "$construction/bench/debit_classe" "$dossier/c$n" 1)"
     awk -v n="$n" -v s="$s" -v d="$debit" 'BEGIN {
       printf "| %12d | %8s | %10.2f | %12s | %12.0f |\n", n, "1 (comp.)", s, "-", d }'
     ;;
   esac
   if [ "$sim" = 1 ] && command -v sim_c >/dev/null; then
-    read -r s ko <<<"$(meilleure "$passes" mesurer sh -c 'sim_c -pa "$@"' sim_c "$dossier/c$n"/*/*.c)"
+    read -r s ko <<<"$(meilleure "$passes" 1 mesurer sh -c 'sim_c -pa "$@"' sim_c "$dossier/c$n"/*/*.c)"
     awk -v n="$n" -v s="$s" -v ko="$ko" -v p="$paires" 'BEGIN {
       printf "| %12d | %8s | %10.2f | %12.1f | %12.0f |\n", n, "sim_c -pa", s, ko / 1024, p / (s > 0 ? s : 0.01) }'
   fi

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "analysis.hpp"
-#include "classe/canonique.hpp"
-#include "classe/comparaison.hpp"
-#include "classe/echappement.hpp"
-#include "classe/lexique.hpp"
-#include "classe/pavage.hpp"
-#include "classe/pavage_reference.hpp"
-#include "classe/recueil.hpp"
-#include "classe/score_flux.hpp"
-#include "classe/soumission.hpp"
+#include "classe/entree/recueil.hpp"
+#include "classe/rapport/echappement.hpp"
+#include "classe/score/canonique.hpp"
+#include "classe/score/comparaison.hpp"
+#include "classe/score/lexique.hpp"
+#include "classe/score/pavage.hpp"
+#include "classe/score/pavage_reference.hpp"
+#include "classe/score/score_flux.hpp"
+#include "classe/score/soumission.hpp"
 #include "detection.hpp"
 
 using namespace plagiat;
@@ -202,8 +202,8 @@ void verifierModele(std::string_view a, std::string_view b) {
 void verifierArchive(std::string_view octets) {
   constexpr std::size_t limite = 1 << 16;
   Recueil r("fuzz", limite);
-  Archive a = Archive::enMemoire(octets);
-  r.archive(a, "", 1, "fuzz.zip");
+  Conteneur a = Conteneur::enMemoire(octets);
+  r.conteneur(a, "", 1, "fuzz.zip");
   const SoumissionLue l = std::move(r).terminer();
   exiger(l.ecartee.empty() != l.fichiers.empty());
   std::size_t total = 0;

@@ -12,8 +12,8 @@
 #include "analysis.hpp"
 #include "detection.hpp"
 #include "lecture.hpp"
-#include "outil.hpp"
-#include "suggestion.hpp"
+#include "outils/outil.hpp"
+#include "outils/suggestion.hpp"
 #include "version.hpp"
 
 namespace {

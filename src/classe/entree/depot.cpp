@@ -1,0 +1,351 @@
+#include "classe/entree/depot.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string_view>
+#include <system_error>
+
+#include "classe/entree/plateforme.hpp"
+#include "lecture.hpp"
+
+namespace plagiat {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Ce qu'une erreur du système de fichiers veut dire, en français.
+std::string raisonDe(const std::error_code& ec) {
+  return ec.category() == std::generic_category() || ec.category() == std::system_category()
+             ? raison(ec.value())
+             : ec.message();
+}
+
+// Une source ou une archive trouvée en listant un dossier n'est lue que si c'est un fichier
+// ordinaire : un tube bloquerait la lecture, un périphérique ne finirait pas.
+bool aLire(const fs::directory_entry& e, std::ostream& erreurs) {
+  if (!estSource(e.path()) && !estConteneur(e.path().filename().string())) return false;
+  std::error_code ec;
+  const fs::file_status statut = e.status(ec);
+  if (fs::is_regular_file(statut)) return true;
+  erreurs << "plagiat-classe : ignoré, pas un fichier ordinaire : " << e.path().string();
+  if (ec) erreurs << " (" << raisonDe(ec) << ")";
+  erreurs << "\n";
+  return false;
+}
+
+// L'étudiant d'une entrée à la racine d'une classe (nom, identifiant de plateforme), et le nom
+// qu'y prend ce qu'elle apporte : "" pour un dossier, dont le contenu garde ses chemins.
+struct Place {
+  std::string nom;
+  std::string identifiant;
+  std::string fichier;
+};
+
+Place placer(const std::string& entree, bool dossier) {
+  if (const std::optional<NomDePlateforme> p = lireNomDePlateforme(entree);
+      p && dossier == p->fichier.empty()) {
+    return {p->nom, p->identifiant, p->fichier};
+  }
+  return {entree, "", dossier ? "" : entree};
+}
+
+using Cle = std::pair<std::string, std::string>;  // nom, identifiant
+
+// Le nom de chaque étudiant : NOM, ou NOM (ID) quand deux identifiants portent le même NOM.
+std::map<Cle, std::string> nommer(const std::vector<Cle>& cles) {
+  std::map<std::string, std::set<std::string>> identifiants;
+  for (const auto& [nom, identifiant] : cles) identifiants[nom].insert(identifiant);
+  std::map<Cle, std::string> noms;
+  for (const Cle& c : cles) {
+    noms[c] = identifiants[c.first].size() > 1 && !c.second.empty()
+                  ? c.first + " (" + c.second + ")"
+                  : c.first;
+  }
+  return noms;
+}
+
+// Un seul dossier : chaque entrée visible est une soumission, les rendus d'un même étudiant
+// d'un export de plateforme n'en font qu'une.
+std::vector<SoumissionALire> depuisLaClasse(const std::string& classe, std::ostream& erreurs,
+                                            std::size_t tailleMax) {
+  std::map<Cle, SoumissionALire> parEtudiant;
+  std::error_code ec;
+  for (fs::directory_iterator it(classe, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const std::string nom = it->path().filename().string();
+    std::error_code ecType;
+    if (nom.starts_with(".")) continue;
+    const bool dossier = it->is_directory(ecType);
+    if (!dossier && !aLire(*it, erreurs)) continue;
+    const Place p = placer(nom, dossier);
+    SoumissionALire s = dossier ? depuisDossier(p.nom, it->path(), erreurs)
+                        : p.identifiant.empty()
+                            ? depuisChemin(p.nom, it->path(), erreurs, tailleMax)
+                            : SoumissionALire{p.nom, {{it->path(), p.fichier}}, {}};
+    const auto [place, nouvelle] = parEtudiant.try_emplace({p.nom, p.identifiant}, std::move(s));
+    if (nouvelle) continue;
+    // Un autre rendu du même étudiant (son texte en ligne, un autre fichier déposé).
+    SoumissionALire& deja = place->second;
+    deja.fichiers.insert(deja.fichiers.end(), s.fichiers.begin(), s.fichiers.end());
+    if (deja.ecartee.empty()) deja.ecartee = s.ecartee;
+  }
+  if (ec) {
+    erreurs << "plagiat-classe : dossier illisible : " << classe << " (" << raisonDe(ec) << ")\n";
+  }
+  std::vector<Cle> cles;
+  for (const auto& [cle, s] : parEtudiant) cles.push_back(cle);
+  const std::map<Cle, std::string> noms = nommer(cles);
+  std::vector<SoumissionALire> liste;
+  for (auto& [cle, s] : parEtudiant) {
+    s.nom = noms.at(cle);
+    s.identifiant = cle.second;
+    std::stable_sort(s.fichiers.begin(), s.fichiers.end(),
+                     [](const auto& x, const auto& y) { return x.second < y.second; });
+    liste.push_back(std::move(s));
+  }
+  return liste;
+}
+
+// Où va une entrée de l'archive d'une classe, de chemin `relatif` sous son dossier racine :
+// l'étudiant, et son nom dans la soumission ("" : l'entrée est la soumission même, une
+// archive ou le dossier d'un étudiant) ; ou, hors de toute soumission, pourquoi elle est mise
+// de côté.
+struct Destination {
+  Cle etudiant;
+  std::string nom;
+  std::string horsSoumission;
+};
+
+Destination destination(const std::string& relatif, bool dossier) {
+  const std::size_t barre = relatif.find('/');
+  const std::string tete = relatif.substr(0, barre);
+  if (tete.starts_with(".")) return {{}, tete, "caché"};
+  if (tete == "__MACOSX") return {{}, tete, "métadonnées de macOS, ignorées"};
+  if (barre != std::string::npos || dossier) {
+    const Place p = placer(tete, true);
+    return {
+        {p.nom, p.identifiant}, barre == std::string::npos ? "" : relatif.substr(barre + 1), ""};
+  }
+  const Place p = placer(tete, false);
+  if (!p.identifiant.empty() || estSource(tete)) return {{p.nom, p.identifiant}, p.fichier, ""};
+  if (estConteneur(tete)) return {{tete, ""}, "", ""};
+  return {{}, tete, "ni dossier, ni source C, ni archive : pas une soumission"};
+}
+
+// Le dossier qui contient toutes les entrées de l'archive d'une classe ("" s'il n'y en a
+// pas, "TP3/" pour une classe archivée dans son dossier) : une classe se range sous lui. Le
+// dossier d'un étudiant d'un export de plateforme n'en est pas un.
+std::string racineCommune(const std::vector<std::pair<std::string, bool>>& entrees) {
+  std::string racine;
+  for (;;) {
+    std::optional<std::string> tete;
+    bool unique = true, plusBas = false;
+    for (const auto& [nom, dossier] : entrees) {
+      if (!nom.starts_with(racine) || nom.size() <= racine.size()) continue;
+      const std::string reste = nom.substr(racine.size());
+      const std::size_t barre = reste.find('/');
+      const std::string t = reste.substr(0, barre);
+      if (t.starts_with(".") || t == "__MACOSX") continue;
+      unique = unique && (!tete || *tete == t) && (barre != std::string::npos || dossier);
+      plusBas = plusBas || barre != std::string::npos;
+      tete = t;
+    }
+    if (!tete || !unique || !plusBas || lireNomDePlateforme(*tete)) return racine;
+    racine += *tete + "/";
+  }
+}
+
+// Une seule archive : lue deux fois, d'abord ses noms (pour trouver sa racine et les noms des
+// étudiants), puis ses contenus, chaque entrée remise à la soumission de son étudiant.
+SoumissionsDesignees depuisLArchiveDeClasse(const std::string& chemin, std::ostream& erreurs,
+                                            std::size_t tailleMax) {
+  SoumissionsDesignees depot;
+  std::vector<std::pair<std::string, bool>> entrees;
+  {
+    Conteneur a = Conteneur::duFichier(chemin);
+    EntreeDeConteneur e;
+    while (a.suivante(e)) {
+      if (const auto propre = cheminRelatif(e.nom)) {
+        entrees.emplace_back(*propre, e.genre == GenreDEntree::Dossier);
+      }
+    }
+    if (a.arretee() && entrees.empty() && !a.erreur().empty()) {
+      erreurs << "plagiat-classe : archive illisible : " << chemin << " (" << a.erreur() << ")\n";
+      return depot;
+    }
+  }
+  const std::string racine = racineCommune(entrees);
+  std::vector<Cle> cles;
+  for (const auto& [nom, dossier] : entrees) {
+    if (!nom.starts_with(racine) || nom.size() <= racine.size()) continue;
+    const Destination d = destination(nom.substr(racine.size()), dossier);
+    if (d.horsSoumission.empty()) cles.push_back(d.etudiant);
+  }
+  const std::map<Cle, std::string> noms = nommer(cles);
+  std::map<Cle, Recueil> recueils;
+  for (const auto& [cle, nom] : noms) recueils.try_emplace(cle, nom, tailleMax);
+
+  Conteneur a = Conteneur::duFichier(chemin);
+  EntreeDeConteneur e;
+  std::set<std::string> horsSoumission;
+  Recueil* dernier = nullptr;
+  while (a.suivante(e)) {
+    const std::optional<std::string> propre = cheminRelatif(e.nom);
+    if (!propre) {
+      depot.misDeCote.push_back({"", e.nom, "chemin absolu ou qui remonte par .., ignoré"});
+      continue;
+    }
+    if (!propre->starts_with(racine) || propre->size() <= racine.size()) continue;
+    const Destination d =
+        destination(propre->substr(racine.size()), e.genre == GenreDEntree::Dossier);
+    if (!d.horsSoumission.empty()) {
+      if (horsSoumission.insert(d.nom).second) {
+        depot.misDeCote.push_back({"", racine + d.nom, d.horsSoumission});
+      }
+      continue;
+    }
+    const auto r = recueils.find(d.etudiant);
+    if (r == recueils.end()) continue;  // absente de la première lecture
+    dernier = &r->second;
+    if (!d.nom.empty()) {
+      dernier->entree(a, e, d.nom, 1);
+    } else if (e.genre != GenreDEntree::Dossier) {
+      dernier->ouvrir(a, e, d.etudiant.first, "", 1);  // l'archive d'un étudiant
+    }
+  }
+  if (!a.erreur().empty()) {
+    erreurs << "plagiat-classe : " << chemin << " : " << a.erreur()
+            << " ; la lecture s'arrête là, les entrées suivantes manquent\n";
+    if (dernier != nullptr) dernier->ecarter("archive de la classe illisible : " + a.erreur());
+  }
+  for (auto& [cle, r] : recueils) {
+    depot.soumissions.push_back({noms.at(cle), {}, {}, cle.second, std::move(r).terminer()});
+  }
+  return depot;
+}
+
+}  // namespace
+
+SoumissionALire depuisDossier(std::string nom, const fs::path& dossier, std::ostream& erreurs) {
+  SoumissionALire s{std::move(nom), {}, {}};
+  // En largeur, sans récursion : une arborescence très profonde ne fait pas déborder la pile.
+  std::vector<fs::path> aParcourir{dossier};
+  while (!aParcourir.empty() && s.ecartee.empty()) {
+    const fs::path courant = std::move(aParcourir.back());
+    aParcourir.pop_back();
+    std::error_code ec;
+    fs::directory_iterator it(courant, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      std::error_code ecType;
+      if (it->is_directory(ecType) && !it->is_symlink(ecType)) {
+        aParcourir.push_back(it->path());
+      } else if (aLire(*it, erreurs)) {
+        s.fichiers.emplace_back(it->path(),
+                                it->path().lexically_relative(dossier).generic_string());
+      }
+    }
+    if (ec) s.ecartee = "dossier illisible : " + courant.string() + " (" + raisonDe(ec) + ")";
+  }
+  std::sort(s.fichiers.begin(), s.fichiers.end(),
+            [](const auto& x, const auto& y) { return x.second < y.second; });
+  return s;
+}
+
+SoumissionALire depuisChemin(std::string nom, const fs::path& chemin, std::ostream& erreurs,
+                             std::size_t tailleMax) {
+  std::error_code ec;
+  if (fs::is_directory(chemin, ec)) return depuisDossier(std::move(nom), chemin, erreurs);
+  if (estConteneur(chemin.filename().string())) {
+    Recueil r(nom, tailleMax);
+    Conteneur a = Conteneur::duFichier(chemin.string());
+    r.conteneur(a, "", 1, chemin.string());
+    return {std::move(nom), {}, {}, {}, std::move(r).terminer()};
+  }
+  return {std::move(nom), {{chemin, chemin.filename().string()}}, {}};
+}
+
+SoumissionsDesignees soumissionsDesignees(const std::vector<std::string>& chemins,
+                                          std::ostream& erreurs, std::size_t tailleMax) {
+  SoumissionsDesignees depot;
+  std::error_code ec;
+  if (chemins.size() == 1 && fs::is_directory(chemins[0], ec)) {
+    depot.soumissions = depuisLaClasse(chemins[0], erreurs, tailleMax);
+  } else if (chemins.size() == 1 && estConteneur(fs::path(chemins[0]).filename().string())) {
+    depot = depuisLArchiveDeClasse(chemins[0], erreurs, tailleMax);
+  } else {
+    for (const std::string& c : chemins) {
+      std::string nom = c;
+      while (nom.size() > 1 && nom.back() == '/') nom.pop_back();
+      depot.soumissions.push_back(depuisChemin(nom, c, erreurs, tailleMax));
+    }
+  }
+  std::stable_sort(
+      depot.soumissions.begin(), depot.soumissions.end(),
+      [](const SoumissionALire& x, const SoumissionALire& y) { return x.nom < y.nom; });
+  return depot;
+}
+
+SoumissionLue lireFichiers(SoumissionALire s, std::size_t tailleMax) {
+  if (!s.ecartee.empty()) return {{}, std::move(s.ecartee), {}};
+  if (s.lue) return std::move(*s.lue);
+  Recueil r(s.nom, tailleMax);
+  for (const auto& [chemin, nom] : s.fichiers) r.fichierDuDisque(chemin, nom);
+  return std::move(r).terminer();
+}
+
+std::string entreeTouchee(const std::string& cible, const std::vector<std::string>& entrees) {
+  struct Identite {
+    dev_t peripherique;
+    ino_t inode;
+    bool operator==(const Identite&) const = default;
+  };
+  const auto identite = [](const std::string& chemin) -> std::optional<Identite> {
+    struct stat etat {};
+    if (stat(chemin.c_str(), &etat) != 0) return std::nullopt;
+    return Identite{etat.st_dev, etat.st_ino};
+  };
+  std::vector<std::pair<Identite, const std::string*>> connues;
+  for (const std::string& e : entrees) {
+    if (const auto i = identite(e)) connues.emplace_back(*i, &e);
+  }
+  const auto parmiLesEntrees = [&](const std::optional<Identite>& i) -> const std::string* {
+    if (!i) return nullptr;
+    for (const auto& [identiteEntree, chemin] : connues) {
+      if (identiteEntree == *i) return chemin;
+    }
+    return nullptr;
+  };
+  if (const std::string* e = parmiLesEntrees(identite(cible))) return *e;
+  // Les dossiers qui contiennent la cible, en remontant par ".." jusqu'à la racine : le
+  // système suit le vrai parent de chaque dossier, quels que soient les liens du chemin.
+  const std::size_t barre = cible.rfind('/');
+  const std::string dossier = barre == std::string::npos ? "." : cible.substr(0, barre + 1);
+  int fd = open(dossier.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  std::optional<Identite> precedent;
+  while (fd >= 0) {
+    struct stat etat {};
+    if (fstat(fd, &etat) != 0) break;
+    const Identite courant{etat.st_dev, etat.st_ino};
+    if (courant == precedent) break;  // la racine est son propre parent
+    if (const std::string* e = parmiLesEntrees(courant)) {
+      close(fd);
+      return *e;
+    }
+    precedent = courant;
+    const int parent = openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = parent;
+  }
+  if (fd >= 0) close(fd);
+  return "";
+}
+
+}  // namespace plagiat

@@ -1,0 +1,86 @@
+// Les fichiers d'une soumission, à mesure qu'on les trouve sur le disque ou dans une archive :
+// ses sources C gardées tant que leur total tient dans la limite, les archives qu'elle
+// contient ouvertes un niveau plus bas, le reste mis de côté avec sa raison. La première
+// erreur qui l'empêche d'être lue entière l'écarte : en comparer une partie fausserait ses
+// scores.
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "classe/entree/conteneur.hpp"
+
+namespace plagiat {
+
+// Un fichier C ou un en-tête, à son extension : .c ou .h, en minuscules.
+bool estSource(const std::filesystem::path& p);
+
+// Les octets de source qu'une soumission peut avoir, par défaut (--taille-max).
+constexpr std::size_t tailleMaxParDefaut = 8'000'000;
+// Les octets qu'une archive contenue dans une soumission peut avoir, telle qu'elle est
+// stockée : elle est lue en mémoire avant d'être ouverte.
+constexpr std::size_t tailleMaxDeConteneur = 64'000'000;
+
+// Un fichier d'archive qui n'est pas lu, et pourquoi : pas une source C, un lien, un chemin
+// qui sortirait de l'archive, une archive trop profonde. `soumission` est vide hors de toute
+// soumission (à la racine de l'archive d'une classe).
+struct MisDeCote {
+  std::string soumission;
+  std::string fichier;
+  std::string raison;
+};
+
+// Les fichiers lus d'une soumission (nom, tous les octets du texte), dans l'ordre de leurs
+// noms, les vides écartés, et ce qui a été mis de côté ; ou pourquoi elle est écartée :
+// "CHEMIN : raison" pour un fichier ou une archive qui n'a pu être lu jusqu'au bout, plus de
+// `tailleMax` octets de source en tout, aucun fichier ou que des fichiers vides.
+struct SoumissionLue {
+  std::vector<std::pair<std::string, std::string>> fichiers;
+  std::string ecartee;
+  std::vector<MisDeCote> misDeCote;
+};
+
+class Recueil {
+ public:
+  Recueil(std::string soumission, std::size_t tailleMax);
+
+  // Un fichier du disque, nommé `nom` dans la soumission : une source se lit, une archive
+  // s'ouvre (ses entrées se nomment "nom/chemin", ses archives ne s'ouvrent pas).
+  void fichierDuDisque(const std::filesystem::path& chemin, const std::string& nom);
+
+  // Les entrées de `a`, nommées `prefixe` suivi de leur chemin ; les archives qu'elles
+  // contiennent s'ouvrent sur `profondeur` niveaux. `origine` nomme `a` dans les erreurs.
+  void conteneur(Conteneur& a, const std::string& prefixe, int profondeur,
+                 const std::string& origine);
+
+  // L'entrée `e` que suivante() vient de rendre, nommée `nom` dans la soumission : une source
+  // se lit, une archive s'ouvre si `profondeur` est positive, le reste est mis de côté.
+  void entree(Conteneur& a, const EntreeDeConteneur& e, const std::string& nom, int profondeur);
+
+  // Ouvre l'archive que contient l'entrée `e` (nommée `nom` dans les erreurs) : ses entrées se
+  // nomment `prefixe` suivi de leur chemin, ses archives s'ouvrent sur `profondeur` niveaux.
+  void ouvrir(Conteneur& a, const EntreeDeConteneur& e, const std::string& nom,
+              const std::string& prefixe, int profondeur);
+
+  void mettreDeCote(std::string fichier, std::string raison);
+  // Écarte la soumission, si rien ne l'a écartée avant.
+  void ecarter(std::string raison);
+  bool ecartee() const { return !lue_.ecartee.empty(); }
+
+  SoumissionLue terminer() &&;
+
+ private:
+  void ajouter(std::string nom, std::string texte);
+  void ecarterPourLaTaille();
+
+  std::string soumission_;
+  std::size_t tailleMax_;
+  std::size_t total_ = 0;
+  std::size_t sources_ = 0;
+  bool macosVu_ = false;
+  SoumissionLue lue_;
+};
+
+}  // namespace plagiat

@@ -1,0 +1,91 @@
+#include "classe/passe/annees_passees.hpp"
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <unordered_map>
+
+#include "classe/passe/archivage.hpp"
+#include "classe/passe/recherche.hpp"
+
+namespace plagiat {
+
+namespace {
+
+// Ajoute à `frequences` le nombre de soumissions de ces archives qui ont chacun de ces
+// k-grammes, distincts et croissants.
+void compterDansLesArchives(std::span<ArchivePassee* const> archives,
+                            const std::vector<std::uint64_t>& kgrammes,
+                            std::unordered_map<std::uint64_t, std::uint32_t>& frequences) {
+  for (ArchivePassee* archive : archives) {
+    const std::vector<std::uint32_t> f = archive->frequences(kgrammes);
+    for (std::size_t k = 0; k < kgrammes.size(); ++k) {
+      if (f[k] > 0) frequences[kgrammes[k]] += f[k];
+    }
+  }
+}
+
+// Les k-grammes distincts des soumissions [debut, fin) de la classe, croissants.
+std::vector<std::uint64_t> kgrammesDe(const std::vector<Soumission>& classe, std::size_t debut,
+                                      std::size_t fin) {
+  std::vector<std::uint64_t> kgrammes;
+  for (std::size_t k = debut; k < fin; ++k) {
+    const std::vector<std::uint64_t>& d = classe[k].graines.distinctes;
+    kgrammes.insert(kgrammes.end(), d.begin(), d.end());
+  }
+  std::sort(kgrammes.begin(), kgrammes.end());
+  kgrammes.erase(std::unique(kgrammes.begin(), kgrammes.end()), kgrammes.end());
+  return kgrammes;
+}
+
+}  // namespace
+
+AnneesPassees joindreArchives(std::vector<Soumission>& classe,
+                              std::span<ArchivePassee* const> archives, const Modele& modele,
+                              double puissance) {
+  AnneesPassees passees;
+  const std::size_t n = classe.size();
+  std::size_t archivees = 0;
+  for (ArchivePassee* archive : archives) archivees += archive->nombreDeSoumissions();
+  passees.frequences.soumissions = archivees;
+  // Les empreintes se pèsent comme le score les pèsera : fréquences de la classe et des
+  // archives ensemble.
+  const std::vector<std::uint64_t> deLaClasse = kgrammesDe(classe, 0, n);
+  compterDansLesArchives(archives, deLaClasse, passees.frequences.parKgramme);
+  Pesee pesee;
+  pesee.frequences = passees.frequences.parKgramme;
+  pesee.soumissions = n + archivees;
+  pesee.puissance = puissance;
+  for (std::size_t a = 0; a < n; ++a) {
+    for (const std::uint64_t g : classe[a].graines.distinctes) ++pesee.frequences[g];
+  }
+  for (std::size_t x = 0; x < archives.size(); ++x) {
+    // Chaque soumission archivée une fois dans la classe, dans l'ordre où elle est trouvée.
+    std::map<std::int64_t, std::uint32_t> place;
+    for (std::size_t a = 0; a < n; ++a) {
+      for (const Partage& p : candidatesDansLArchive(*archives[x], classe[a], pesee)) {
+        auto [ici, nouvelle] = place.try_emplace(p.soumission, 0);
+        if (nouvelle) {
+          SoumissionArchivee archivee = archives[x]->soumission(p.soumission);
+          std::string etiquette = std::move(archivee.etiquette);
+          classe.push_back(recharger(std::move(archivee)));
+          classe.back().etiquette = std::move(etiquette);
+          exclureModele(classe.back(), modele);
+          ici->second = static_cast<std::uint32_t>(classe.size() - 1);
+        }
+        passees.paires.emplace_back(static_cast<std::uint32_t>(a), ici->second);
+      }
+    }
+  }
+  std::sort(passees.paires.begin(), passees.paires.end());
+  // Les fréquences, dans les archives, des k-grammes des soumissions archivées ajoutées que la
+  // classe n'a pas.
+  std::vector<std::uint64_t> ajoutes;
+  const std::vector<std::uint64_t> desArchivees = kgrammesDe(classe, n, classe.size());
+  std::set_difference(desArchivees.begin(), desArchivees.end(), deLaClasse.begin(),
+                      deLaClasse.end(), std::back_inserter(ajoutes));
+  compterDansLesArchives(archives, ajoutes, passees.frequences.parKgramme);
+  return passees;
+}
+
+}  // namespace plagiat

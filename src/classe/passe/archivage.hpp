@@ -1,0 +1,24 @@
+// Le passage d'une soumission à sa forme archivée, et retour : ce qu'une archive garde d'une
+// soumission se calcule par les règles de la classe (preparer, soumission.hpp), jamais par
+// d'autres.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "classe/passe/archive.hpp"
+#include "classe/score/soumission.hpp"
+
+namespace plagiat {
+
+// La soumission de ces fichiers (nom, tous les octets du texte), prête à archiver : son flux
+// canonique, ses empreintes vannées et ses k-grammes distincts, selon les paramètres de
+// l'archive.
+SoumissionAArchiver aArchiver(std::string nom,
+                              std::vector<std::pair<std::string, std::string>> fichiers,
+                              const ParametresDArchive& parametres);
+
+// Une soumission archivée de nouveau prête à comparer, comme si ses fichiers venaient d'être lus.
+Soumission recharger(SoumissionArchivee archivee);
+
+}  // namespace plagiat

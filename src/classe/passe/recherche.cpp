@@ -1,0 +1,86 @@
+#include "classe/passe/recherche.hpp"
+
+#include <algorithm>
+
+#include "classe/passe/vannage.hpp"
+
+namespace plagiat {
+
+std::vector<EmpreintePesee> empreintesALire(const ParametresDArchive& parametres,
+                                            const Soumission& s, const Pesee& pesee) {
+  const IndexDesGraines autre =
+      parametres.k == s.graines.k ? IndexDesGraines{} : indexer(s.flux, parametres.k);
+  const IndexDesGraines& index = parametres.k == s.graines.k ? s.graines : autre;
+  const std::vector<std::uint64_t> valeurs =
+      vanner(index, parametres.fenetre, parametres.empreintesMin);
+  const auto frequence = [&](std::uint64_t v) -> std::size_t {
+    const auto f = pesee.frequences.find(v);
+    return f != pesee.frequences.end() ? f->second : 1;
+  };
+  // Le poids de chaque symbole, comme le score le pèse : celui du plus rare des k-grammes qui
+  // le contiennent.
+  const std::size_t k = index.k;
+  std::vector<double> symboles(s.flux.size(), 0);
+  for (std::size_t j = 0; j < index.libres.size(); ++j) {
+    if (!index.libres[j]) continue;
+    const double w =
+        poidsDeRarete(frequence(index.empreintes[j]), pesee.soumissions, pesee.puissance);
+    for (std::size_t i = j; i < j + k; ++i) symboles[i] = std::max(symboles[i], w);
+  }
+  // Une empreinte pèse ce que pèsent en moyenne les symboles de son k-gramme (le plus lourd de
+  // ses k-grammes s'il paraît plusieurs fois) : ce que couvrirait une soumission qui l'a.
+  std::vector<double> poids(valeurs.size(), 0);
+  for (std::size_t j = 0; j < index.libres.size(); ++j) {
+    if (!index.libres[j]) continue;
+    const auto v = std::lower_bound(valeurs.begin(), valeurs.end(), index.empreintes[j]);
+    if (v == valeurs.end() || *v != index.empreintes[j]) continue;
+    double somme = 0;
+    for (std::size_t i = j; i < j + k; ++i) somme += symboles[i];
+    double& p = poids[static_cast<std::size_t>(v - valeurs.begin())];
+    p = std::max(p, somme / static_cast<double>(k));
+  }
+  struct Lue {
+    EmpreintePesee empreinte;
+    std::size_t frequence = 0;
+  };
+  std::vector<Lue> lues;
+  lues.reserve(valeurs.size());
+  double total = 0;
+  for (std::size_t x = 0; x < valeurs.size(); ++x) {
+    if (poids[x] <= 0) continue;
+    lues.push_back({{valeurs[x], poids[x]}, frequence(valeurs[x])});
+    total += poids[x];
+  }
+  // Des plus rares, que peu de soumissions archivées ont, aux plus fréquentes.
+  std::sort(lues.begin(), lues.end(), [](const Lue& a, const Lue& b) {
+    return a.frequence != b.frequence ? a.frequence < b.frequence
+                                      : a.empreinte.valeur < b.empreinte.valeur;
+  });
+  // Les plus fréquentes, tant qu'ensemble elles pèsent moins que partNonLue du tout.
+  double reste = 0;
+  std::size_t n = lues.size();
+  while (n > 0 && reste + lues[n - 1].empreinte.poids < partNonLue * total) {
+    reste += lues[--n].empreinte.poids;
+  }
+  std::vector<EmpreintePesee> empreintes;
+  empreintes.reserve(n);
+  for (std::size_t x = 0; x < n; ++x) empreintes.push_back(lues[x].empreinte);
+  return empreintes;
+}
+
+std::vector<Partage> candidatesDansLArchive(ArchivePassee& archive, const Soumission& s,
+                                            const Pesee& pesee) {
+  const std::vector<EmpreintePesee> empreintes = empreintesALire(archive.parametres(), s, pesee);
+  double total = 0;
+  for (const EmpreintePesee& e : empreintes) total += e.poids;
+  std::vector<Partage> candidates = archive.partages(empreintes, lignesParRecherche);
+  // Rangées par poids partagé : les trop légères sont à la fin.
+  const auto legere = std::find_if(candidates.begin(), candidates.end(), [&](const Partage& p) {
+    return p.poids < partMinDeCandidate * total;
+  });
+  candidates.erase(legere, candidates.end());
+  if (candidates.size() > candidatesMax) candidates.resize(candidatesMax);
+  return candidates;
+}
+
+}  // namespace plagiat

@@ -1,0 +1,251 @@
+// Le rapport HTML autonome : la vue d'ensemble (ce qui a été lancé, le classement, la
+// répartition des scores, les groupes, la carte des petites classes) écrite en HTML, et les
+// données que le script de la page rend à la demande (rapport_html_donnees.cpp). La feuille
+// de style et les scripts sont des fichiers de page/, embarqués à la construction.
+#include "classe/rapport/html.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <ostream>
+
+#include "classe/rapport/echappement.hpp"
+#include "classe/rapport/rapport.hpp"
+#include "classe/score/groupes.hpp"
+#include "page_css.hpp"
+#include "page_essai_js.hpp"
+#include "page_js.hpp"
+#include "page_paire_js.hpp"
+
+namespace plagiat {
+
+namespace {
+
+std::string nombre(std::size_t n) {
+  return std::to_string(n);
+}
+
+// Ce qui a été lancé : date, version, commande, soumissions lues et écartées, modèle, seuil.
+std::string execution(const Rapport& r) {
+  std::string h = "<section id=\"execution\">\n<h2>Ce qui a été lancé</h2>\n<dl>\n";
+  if (r.execution != nullptr) {
+    const Execution& e = *r.execution;
+    ajouter(h, "<dt>Date</dt><dd>", echapperHtml(e.date),
+            "</dd>\n<dt>Outil</dt><dd>plagiat-classe ", echapperHtml(e.version),
+            "</dd>\n<dt>Commande</dt><dd><code>plagiat-classe");
+    for (const std::string& a : e.arguments) ajouter(h, " ", echapperHtml(a));
+    h += "</code></dd>\n";
+  }
+  std::size_t fichiers = 0;
+  for (std::size_t k = 0; k < soumissionsDeLaClasse(r); ++k)
+    fichiers += r.classe[k].fichiers.size();
+  ajouter(h, "<dt>Lu</dt><dd>", nombre(fichiers), " fichiers de ", nombre(soumissionsDeLaClasse(r)),
+          " soumissions comparées");
+  if (avecArchives(r)) {
+    const std::size_t archivees = r.classe.size() - soumissionsDeLaClasse(r);
+    ajouter(h, ", et ", nombre(archivees),
+            archivees > 1 ? " soumissions des années passées qui leur ressemblent"
+                          : " soumission des années passées qui leur ressemble");
+  }
+  if (r.ecartees.empty()) {
+    h += " ; aucune soumission écartée.</dd>\n";
+  } else {
+    ajouter(h, " ; ", nombre(r.ecartees.size()),
+            r.ecartees.size() > 1 ? " soumissions écartées :" : " soumission écartée :",
+            "<ul class=\"ecartees\">");
+    for (const Ecartee& x : r.ecartees) {
+      ajouter(h, "<li>", echapperHtml(x.nom), " (", echapperHtml(x.raison), ")</li>");
+    }
+    h += "</ul></dd>\n";
+  }
+  if (r.avecModele) {
+    h += "<dt>Modèle</dt><dd>";
+    if (r.execution != nullptr) {
+      for (std::size_t k = 0; k < r.execution->modeles.size(); ++k) {
+        ajouter(h, k > 0 ? ", <code>" : "<code>", echapperHtml(r.execution->modeles[k]), "</code>");
+      }
+      h += " : ";
+    }
+    std::uint64_t lignes = 0;
+    double plus = 0;
+    for (const Soumission& s : r.classe) {
+      for (const Lignes& l : s.lignesRetirees) lignes += l.derniere - l.premiere + 1;
+      plus = std::max(plus, partDuModele(s));
+    }
+    ajouter(h, "retiré du flux de chaque soumission, ", std::to_string(lignes),
+            " lignes en tout (grisées dans les paires), jusqu'à ", pourcent(plus),
+            " % d'une soumission.<details><summary>Part retirée de chaque soumission</summary>",
+            echapperHtml(partsDuModele(r)), "</details></dd>\n");
+  }
+  if (r.execution != nullptr) {
+    ajouter(h, "<dt>Signalement</dt><dd>une paire est signalée à partir de ",
+            pourcent(r.execution->seuilDeSignalement),
+            " % (la médiane des scores de la classe plus trois écarts robustes, au moins 50 %, "
+            "toujours dès 95 %).</dd>\n");
+  }
+  return h + "</dl>\n</section>\n";
+}
+
+// Une ligne du classement.
+std::string rangee(const Rapport& r, const Paire& p, const Detail& d, std::size_t rang) {
+  const std::string n = nombre(rang);
+  return "<tr class=\"paire\" id=\"rang-" + n + "\" data-rang=\"" + n + "\" tabindex=\"0\"" +
+         (p.signalee ? " data-signalee=\"1\"" : "") + "><td>" + n + "</td><td class=\"score\">" +
+         pourcent(p.score) + " %</td><td class=\"score\">" + pourcent(d.blocs.score) +
+         " %</td><td>" + echapperHtml(nomMontre(r.classe[p.a])) + "</td><td>" +
+         echapperHtml(nomMontre(r.classe[p.b])) + "</td></tr>\n";
+}
+
+// La répartition des scores de toutes les paires, par tranches de 5 %, sur une échelle
+// logarithmique graduée (des dizaines de milliers de paires ordinaires à côté de quelques
+// copies), chaque tranche avec son effectif et la part de ses paires signalées.
+std::string histogramme(std::span<const Paire> paires) {
+  constexpr int tranches = 20;
+  std::array<std::size_t, tranches> effectifs{}, signalees{};
+  for (const Paire& p : paires) {
+    const auto k =
+        static_cast<std::size_t>(std::clamp(static_cast<int>(p.score * tranches), 0, tranches - 1));
+    ++effectifs[k];
+    if (p.signalee) ++signalees[k];
+  }
+  const std::size_t plus =
+      std::max<std::size_t>(1, *std::max_element(effectifs.begin(), effectifs.end()));
+  const double echelle = std::log10(static_cast<double>(plus) + 1);
+  const auto hauteur = [&](std::size_t e) {
+    return e == 0 ? 0L
+                  : std::max(2L, std::lround(150.0 * std::log10(static_cast<double>(e) + 1) /
+                                             std::max(echelle, 1.0)));
+  };
+  std::string h =
+      "<section id=\"repartition\">\n<h2>Répartition des scores</h2>\n<p>Nombre de paires par "
+      "tranche de 5 % de score (échelle logarithmique) ; en rouge foncé, les paires "
+      "signalées.</p>\n<div class=\"graphique\"><div class=\"axe-y\">";
+  // Les graduations de l'axe des effectifs : les puissances de 10 jusqu'au plus grand.
+  std::size_t g = 1;
+  for (; g <= plus / 10; g *= 10) {
+    ajouter(h, "<span style=\"bottom:", std::to_string(hauteur(g)), "px\">", nombre(g), "</span>");
+  }
+  ajouter(h, "<span style=\"bottom:", std::to_string(hauteur(g)), "px\">", nombre(g), "</span>");
+  if (plus > g) {
+    ajouter(h, "<span style=\"bottom:", std::to_string(hauteur(plus)), "px\">", nombre(plus),
+            "</span>");
+  }
+  h += "</div><div class=\"histogramme\">";
+  for (int k = 0; k < tranches; ++k) {
+    const std::size_t e = effectifs[static_cast<std::size_t>(k)];
+    const std::size_t s = signalees[static_cast<std::size_t>(k)];
+    const std::string titre =
+        std::to_string(5 * k) + " à " + std::to_string(5 * k + 5) + " % : " + nombre(e) +
+        (e > 1 ? " paires" : " paire") +
+        (s > 0 ? ", dont " + nombre(s) + " signalée" + (s > 1 ? "s" : "") : "");
+    ajouter(h, "<div class=\"colonne\" title=\"", titre, "\"><span class=\"effectif\">",
+            e > 0 ? nombre(e) : "",
+            "</span><div class=\"tranche\" style=\"height:", std::to_string(hauteur(e)), "px\">");
+    if (s > 0) {
+      ajouter(h, "<div class=\"signalees\" style=\"height:",
+              std::to_string(std::max(2L, hauteur(e) * static_cast<long>(s) /
+                                              static_cast<long>(std::max<std::size_t>(e, 1)))),
+              "px\"></div>");
+    }
+    h += "</div></div>";
+  }
+  h += "</div></div>\n<div class=\"graduations\">";
+  for (int k = 0; k <= tranches; k += 2) ajouter(h, "<span>", std::to_string(5 * k), "</span>");
+  return h + "</div>\n<p class=\"axe-x\">score de la paire (%)</p>\n</section>\n";
+}
+
+// Les groupes de soumissions liées par des paires signalées, chacun avec ses membres et ses
+// liens les plus forts (vers leur paire).
+std::string listeDesGroupes(const Rapport& r) {
+  const std::vector<Groupe> groupes = grouper(r.paires, r.classe.size());
+  std::string h = "<section id=\"groupes\">\n<h2>Groupes</h2>\n";
+  if (groupes.empty()) return h + "<p>Aucune paire signalée, donc aucun groupe.</p>\n</section>\n";
+  ajouter(h, "<p>", nombre(groupes.size()), groupes.size() > 1 ? " groupes" : " groupe",
+          " de soumissions liées par des paires signalées : des étudiants qui partagent une même "
+          "solution forment un seul groupe. Sous chacun, les liens les plus forts qui le "
+          "relient.</p>\n<ol class=\"groupes\">\n");
+  for (const Groupe& g : groupes) {
+    h += "<li class=\"groupe\"><span class=\"membres\">";
+    for (std::size_t m = 0; m < g.membres.size(); ++m) {
+      ajouter(h, m > 0 ? ", " : "", "<b>", echapperHtml(nomMontre(r.classe[g.membres[m]])), "</b>");
+    }
+    ajouter(h, "</span> (", nombre(g.membres.size()), " soumissions, ", nombre(g.signalees),
+            g.signalees > 1 ? " paires signalées)" : " paire signalée)", "<ul>");
+    for (const std::size_t k : g.liens) {
+      const Paire& p = r.paires[k];
+      ajouter(h, "<li><a href=\"#paire-", nombre(k + 1), "\">",
+              echapperHtml(nomMontre(r.classe[p.a])), " ~ ", echapperHtml(nomMontre(r.classe[p.b])),
+              "</a> ", pourcent(p.score), " %</li>");
+    }
+    h += "</ul></li>\n";
+  }
+  return h + "</ol>\n</section>\n";
+}
+
+}  // namespace
+
+void ecrireHtml(const Rapport& r, std::ostream& sortie) {
+  const std::span<const Paire> retenues = pairesRetenues(r);
+  const std::span<const Paire> listees =
+      retenues.first(std::min(retenues.size(), lignesDuClassement));
+  const std::size_t autres = std::min(r.paires.size() - listees.size(), pairesEnPlus);
+  // Les paires que la page détaille : leurs tuiles et leurs appariements.
+  const std::vector<Detail> details =
+      detailler(r.classe, r.paires.first(listees.size() + autres), r.fils);
+  std::string h =
+      "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<title>plagiat-classe : rapport</title>\n<style>\n";
+  h += styleDeLaPage;
+  h += "</style>\n</head>\n<body>\n<h1>Rapport de plagiat-classe</h1>\n<p>" +
+       echapperHtml(resume(r));
+  h += " Le score d'une paire est la part moyenne de leurs deux textes que couvrent de longues "
+       "suites communes, une fois la mise en page, les noms et les tournures équivalentes "
+       "effacés. Le score des blocs est la plus petite des deux couvertures de leurs blocs.</p>\n";
+  h += execution(r);
+  h += "<section id=\"vue\">\n<h2>Classement</h2>\n<p class=\"outils\"><label>Étudiant : <input "
+       "id=\"filtre\" type=\"search\" placeholder=\"filtrer par nom\"></label>";
+  if (autres > 0) {
+    ajouter(h, " <button id=\"autres\" type=\"button\">Montrer aussi les ", nombre(autres),
+            " paires suivantes</button>");
+  }
+  h += " <span id=\"compte\"></span></p>\n<p class=\"aide\">j / k ou ↓ / ↑ : paire suivante ou "
+       "précédente ; Entrée : l'ouvrir ; un clic sur un en-tête range selon sa colonne.</p>\n"
+       "<div class=\"large\"><table id=\"classement\">\n<thead><tr>"
+       "<th><button data-tri=\"rang\">rang</button></th>"
+       "<th><button data-tri=\"score\">score</button></th>"
+       "<th><button data-tri=\"blocs\">blocs</button></th>"
+       "<th><button data-tri=\"a\">soumission A</button></th>"
+       "<th><button data-tri=\"b\">soumission B</button></th></tr></thead>\n<tbody>\n";
+  for (std::size_t k = 0; k < listees.size(); ++k) {
+    h += rangee(r, listees[k], details[k], k + 1);
+    if (h.size() > (1 << 16)) {
+      sortie << h;
+      h.clear();
+    }
+  }
+  h += "</tbody>\n</table></div>\n";
+  if (listees.empty()) h += "<p>Aucune paire n'est listée.</p>\n";
+  if (listees.size() + autres < r.paires.size()) {
+    ajouter(h, "<p>Les ", nombre(r.paires.size() - listees.size() - autres),
+            " paires suivantes sont dans les sorties CSV et JSON.</p>\n");
+  }
+  h += "</section>\n";
+  h += histogramme(r.paires);
+  h += listeDesGroupes(r);
+  if (r.classe.size() <= soumissionsDeLaCarte) {
+    h += "<section id=\"carte-des-scores\">\n<h2>Carte des scores</h2>\n<p>Chaque case est une "
+         "paire, de blanc (0 %) à rouge (100 %) ; un clic sur une paire du rapport la "
+         "détaille.</p>\n<div class=\"large\" id=\"carte\"></div>\n</section>\n";
+  }
+  h += "<section id=\"detail\"></section>\n<section id=\"impression\"></section>\n";
+  h += "<script type=\"application/json\" id=\"donnees\">";
+  sortie << h;
+  ecrireDonneesDeLaPage(r, details, sortie);
+  sortie << "</script>\n<script>\n"
+         << scriptDeLaPage << "</script>\n<script>\n"
+         << scriptDeLaPaire << "</script>\n<script>\n"
+         << scriptDEssai << "</script>\n</body>\n</html>\n";
+}
+
+}  // namespace plagiat

@@ -1,0 +1,30 @@
+// Ce que partagent les deux moitiés du rapport HTML : sa page (rapport_html.cpp) et les
+// données que son script rend à la demande (rapport_html_donnees.cpp).
+#pragma once
+#include <cstddef>
+#include <iosfwd>
+#include <span>
+
+#include "classe/rapport/rapport.hpp"
+
+namespace plagiat {
+
+// Au plus, les paires retenues que la page classe, et les paires qui les suivent qu'elle
+// montre à la demande : chacune a son détail dans la page, qui grandit avec les sources de la
+// classe et ces paires, jamais avec le carré de la classe.
+constexpr std::size_t lignesDuClassement = 5000;
+constexpr std::size_t pairesEnPlus = 2000;
+// Une carte de toutes les paires jusqu'à tant de soumissions ; au-delà, elle ne se lit plus.
+constexpr std::size_t soumissionsDeLaCarte = 60;
+// Cases des matrices de blocs de toute la page au plus, et d'une paire.
+constexpr std::size_t casesDesMatrices = 1'000'000;
+constexpr std::size_t casesDeMatrice = 40'000;
+// Une ligne dont tous les symboles pèsent moins que cela est commune à la classe.
+constexpr float poidsCommun = 0.1f;
+
+// L'objet JSON des données de la page : les noms, la source de chaque soumission d'une paire
+// montrée (une seule fois), et les premières paires, autant que de `details`, avec leurs suites
+// communes, leurs blocs appariés et leur matrice de blocs.
+void ecrireDonneesDeLaPage(const Rapport& r, std::span<const Detail> details, std::ostream& sortie);
+
+}  // namespace plagiat

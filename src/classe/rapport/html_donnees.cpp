@@ -1,0 +1,188 @@
+// Les données du rapport HTML, que son script rend à la demande.
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+#include "classe/rapport/echappement.hpp"
+#include "classe/rapport/html.hpp"
+
+namespace plagiat {
+
+namespace {
+
+// "fichier,première,dernière".
+void ajouterEtendue(std::string& j, const Lignes& e) {
+  ajouter(j, std::to_string(e.fichier), ",", std::to_string(e.premiere), ",",
+          std::to_string(e.derniere));
+}
+
+// Des lignes d'une soumission en plages [fichier, première, dernière] : lignes[f][n] dit si
+// la ligne n du fichier f en est.
+void ajouterPlages(std::string& j, const std::vector<std::vector<bool>>& lignes) {
+  bool premier = true;
+  for (std::size_t f = 0; f < lignes.size(); ++f) {
+    for (std::size_t n = 1; n < lignes[f].size(); ++n) {
+      if (!lignes[f][n] || lignes[f][n - 1]) continue;
+      std::size_t fin = n;
+      while (fin + 1 < lignes[f].size() && lignes[f][fin + 1]) ++fin;
+      j += premier ? "[" : ",[";
+      premier = false;
+      ajouterEtendue(j, {f, n, fin});
+      j += ']';
+    }
+  }
+}
+
+// Les lignes communes à la classe : celles dont tous les symboles pèsent moins que poidsCommun
+// (rarete.hpp), sans compter celles retirées comme reprises du modèle.
+std::vector<std::vector<bool>> lignesCommunes(const Soumission& s) {
+  std::vector<std::vector<float>> plus(s.fichiers.size());
+  if (s.poids.size() != s.flux.size()) return {};
+  for (std::size_t k = 0; k < s.flux.size(); ++k) {
+    if (s.flux[k] == barriere) continue;
+    const Origine& o = s.origines[k];
+    std::vector<float>& f = plus[o.fichier];
+    if (f.size() <= o.ligne) f.resize(o.ligne + 1, -1);
+    f[o.ligne] = std::max(f[o.ligne], s.poids[k]);
+  }
+  std::vector<std::vector<bool>> communes(s.fichiers.size());
+  for (std::size_t f = 0; f < plus.size(); ++f) {
+    communes[f].resize(plus[f].size() + 1, false);
+    for (std::size_t n = 1; n < plus[f].size(); ++n) {
+      communes[f][n] = plus[f][n] >= 0 && plus[f][n] < poidsCommun;
+    }
+  }
+  return communes;
+}
+
+// La source d'une soumission : ses fichiers (en UTF-8 valide, lus comme du Windows-1252 s'ils
+// n'en sont pas), ses blocs, ses lignes reprises du modèle et ses lignes communes à la classe.
+void ajouterSource(std::string& j, const Soumission& s) {
+  j += "{\"fichiers\":[";
+  for (std::size_t f = 0; f < s.fichiers.size(); ++f) {
+    j += f > 0 ? ",{\"nom\":" : "{\"nom\":";
+    ajouterChaineJson(j, s.fichiers[f].nom);
+    const TexteMontre t = texteMontre(s.fichiers[f].texte);
+    j += ",\"texte\":";
+    ajouterChaineJson(j, t.texte);
+    if (t.windows1252) j += ",\"windows1252\":true";
+    j += '}';
+  }
+  j += "],\"blocs\":[";
+  for (std::size_t k = 0; k < s.blocs.size(); ++k) {
+    const Bloc& b = s.blocs[k];
+    j += k > 0 ? ",[" : "[";
+    ajouterEtendue(j, {b.fichier, b.premiere, b.derniere});
+    j += b.compte ? ",1]" : ",0]";
+  }
+  j += "],\"retirees\":[";
+  for (std::size_t k = 0; k < s.lignesRetirees.size(); ++k) {
+    j += k > 0 ? ",[" : "[";
+    ajouterEtendue(j, s.lignesRetirees[k]);
+    j += ']';
+  }
+  j += "],\"communes\":[";
+  ajouterPlages(j, lignesCommunes(s));
+  j += "]}";
+}
+
+// La matrice des similitudes des blocs d'une paire, arrondies au centième.
+void ajouterMatrice(std::string& j, const Soumission& a, const Soumission& b) {
+  const Matrice m = similitudes(a.blocs, b.blocs);
+  j += '[';
+  for (std::size_t x = 0; x < m.lignes; ++x) {
+    j += x > 0 ? ",[" : "[";
+    for (std::size_t y = 0; y < m.colonnes; ++y) {
+      if (y > 0) j += ',';
+      j += nombreJson(std::round(m(x, y) * 100) / 100);
+    }
+    j += ']';
+  }
+  j += ']';
+}
+
+}  // namespace
+
+void ecrireDonneesDeLaPage(const Rapport& r, std::span<const Detail> details,
+                           std::ostream& sortie) {
+  const std::size_t n = r.classe.size();
+  const std::span<const Paire> paires = r.paires.first(details.size());
+  std::vector<bool> montree(n, false);
+  for (const Paire& p : paires) montree[p.a] = montree[p.b] = true;
+  std::string j = "{\"noms\":[";
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k > 0) j += ',';
+    ajouterChaineJson(j, nomMontre(r.classe[k]));
+  }
+  ajouter(j, "],\n\"retenues\":", std::to_string(std::min(pairesRetenues(r).size(), paires.size())),
+          ",\n\"sources\":[");
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k > 0) j += ",\n";
+    if (montree[k]) {
+      ajouterSource(j, r.classe[k]);
+    } else {
+      j += "null";
+    }
+    if (j.size() > (1 << 20)) {
+      sortie << j;
+      j.clear();
+    }
+  }
+  j += "],\n\"paires\":[";
+  std::size_t cases = 0;
+  for (std::size_t k = 0; k < paires.size(); ++k) {
+    const Paire& p = paires[k];
+    const Detail& d = details[k];
+    const Soumission& a = r.classe[p.a];
+    const Soumission& b = r.classe[p.b];
+    j += k > 0 ? ",\n" : "\n";
+    ajouter(j, "{\"rang\":", std::to_string(k + 1), ",\"a\":", std::to_string(p.a),
+            ",\"b\":", std::to_string(p.b), ",\"score\":", pourcentJson(p.score),
+            ",\"score_blocs\":", pourcentJson(d.blocs.score),
+            ",\"signalee\":", p.signalee ? "1" : "0", ",\"tuiles\":[");
+    for (std::size_t m = 0; m < d.flux.tuiles.size(); ++m) {
+      const Tuile& t = d.flux.tuiles[m];
+      const EtenduesDeTuile e = etendues(r, p, t);
+      j += m > 0 ? ",[" : "[";
+      ajouterEtendue(j, e.a);
+      j += ',';
+      ajouterEtendue(j, e.b);
+      ajouter(j, ",", std::to_string(t.longueur), "]");
+    }
+    j += "],\"apparies\":[";
+    for (std::size_t m = 0; m < d.blocs.appariements.size(); ++m) {
+      const Appariement& x = d.blocs.appariements[m];
+      if (m > 0) j += ',';
+      ajouter(j, "[", std::to_string(x.blocA), ",", std::to_string(x.blocB), ",",
+              nombreJson(x.similitude), "]");
+    }
+    j += "],\"matrice\":";
+    // La matrice des paires signalées d'abord, tant que la page n'en a pas trop.
+    const std::size_t c = a.blocs.size() * b.blocs.size();
+    if (c <= casesDeMatrice && cases + c <= casesDesMatrices) {
+      cases += c;
+      ajouterMatrice(j, a, b);
+    } else {
+      j += "null";
+    }
+    j += '}';
+    if (j.size() > (1 << 20)) {
+      sortie << j;
+      j.clear();
+    }
+  }
+  j += "]";
+  // La carte des petites classes : le score de chaque paire.
+  if (n <= soumissionsDeLaCarte) {
+    j += ",\n\"scores\":[";
+    for (std::size_t k = 0; k < r.paires.size(); ++k) {
+      const Paire& p = r.paires[k];
+      ajouter(j, k > 0 ? ",[" : "[", std::to_string(p.a), ",", std::to_string(p.b), ",",
+              pourcentJson(p.score), "]");
+    }
+    j += "]";
+  }
+  sortie << j << "}";
+}
+
+}  // namespace plagiat

@@ -1,0 +1,127 @@
+// Les sorties de plagiat-classe : texte, CSV, JSON (rapport_texte.cpp) et rapport HTML
+// autonome (rapport_html.cpp), sur un même Rapport ; et ce qu'elles partagent : le
+// pourcentage, l'étendue d'une tuile dans une soumission, le texte d'une preuve, le résumé.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "classe/entree/depot.hpp"
+#include "classe/score/comparaison.hpp"
+
+namespace plagiat {
+
+// Ce qui a été lancé, que le rapport HTML rappelle.
+struct Execution {
+  std::string date;                    // "2025-03-02 14:05"
+  std::string version;                 // celle de l'outil
+  std::vector<std::string> arguments;  // la ligne de commande, sans le nom de l'outil
+  std::vector<std::string> modeles;    // les chemins du code distribué
+  double seuilDeSignalement = 0;       // de 0 à 1
+};
+
+// Ce que montrent les sorties : la classe, ses paires rangées (signalées ou non) et ce que
+// listent les sorties texte et HTML : toutes les paires, celles d'un score au moins égal au
+// seuil donné, ou par défaut les paires signalées.
+struct Rapport {
+  const std::vector<Soumission>& classe;
+  std::span<const Paire> paires;           // rangées
+  std::optional<double> seuil;             // de 0 à 1
+  bool tout = false;                       // toutes les paires, quel que soit leur score
+  std::span<const Ecartee> ecartees = {};  // les soumissions écartées à la lecture
+  // Les fichiers d'archive qui n'ont pas été lus.
+  std::span<const MisDeCote> misDeCote = {};
+  bool avecModele = false;               // un modèle a été retiré des soumissions
+  const Execution* execution = nullptr;  // ce qui a été lancé, s'il est connu
+  // Le détail des paires montrées (comparaison.hpp) se calcule à l'écriture, par morceaux
+  // d'autant de paires, sur autant de fils ; la sortie n'en dépend pas.
+  unsigned fils = 1;
+  std::size_t morceau = 4096;
+  // Les soumissions de la classe, les premières ; les suivantes viennent des archives des
+  // années passées (leur `etiquette` le dit) et ne sont comparées qu'à la classe.
+  std::size_t dansLaClasse = SIZE_MAX;
+};
+
+// Le nombre de soumissions de la classe elle-même.
+std::size_t soumissionsDeLaClasse(const Rapport& r);
+// Vrai si des paires viennent d'une archive : CSV et JSON donnent l'étiquette.
+bool avecArchives(const Rapport& r);
+// Le nom d'une soumission tel que les sorties le montrent : "alice", ou "alice [2024 TP3]"
+// pour une soumission d'une archive, avec son étiquette.
+std::string nomMontre(const Soumission& s);
+
+// Écrit dans `sortie`, dans l'ordre, ce que `former` ajoute pour chaque paire de `paires` : son
+// indice dans `paires`, la paire et son détail. Morceau par morceau, les détails sont calculés
+// et les textes formés sur r.fils fils ; la mémoire ne dépend que de la taille d'un morceau.
+void ecrireParMorceaux(
+    const Rapport& r, std::span<const Paire> paires, std::ostream& sortie,
+    const std::function<void(std::size_t, const Paire&, const Detail&, std::string&)>& former);
+
+// Les paires montrées par les sorties texte et HTML : les premières du classement.
+std::span<const Paire> pairesRetenues(const Rapport& r);
+
+// Une paire par ligne, ses tuiles les plus longues en dessous.
+void ecrireTexte(const Rapport& r, std::ostream& sortie);
+// Toutes les paires, une par ligne après l'en-tête.
+void ecrireCsv(const Rapport& r, std::ostream& sortie);
+// Toutes les paires, dans un objet au schéma fixe.
+void ecrireJson(const Rapport& r, std::ostream& sortie);
+// Un fichier HTML qui se suffit : classement, carte des scores, paires côte à côte.
+void ecrireHtml(const Rapport& r, std::ostream& sortie);
+
+// Ce que partagent les sorties.
+
+// Ajoute les morceaux à la suite de `s`.
+template <class... Morceaux>
+void ajouter(std::string& s, const Morceaux&... morceaux) {
+  (s += ... += morceaux);
+}
+
+// "93.4" : un score de 0 à 1 en pourcentage, une décimale.
+std::string pourcent(double score);
+// 93.4 : le même en nombre JSON.
+std::string pourcentJson(double score);
+
+// Vrai si une soumission de la classe a un identifiant de plateforme : CSV et JSON le donnent.
+bool avecIdentifiants(const Rapport& r);
+
+// Les tuiles d'une paire que montrent les preuves des sorties texte, CSV et JSON.
+constexpr std::size_t preuvesMontrees = 3;
+
+// Où se trouve une suite de symboles dans une soumission : le fichier qui en tient le plus
+// (une tuile ne passe pas d'un fichier à l'autre, une suite quelconque le peut), et la première
+// et la dernière ligne de ses symboles dans ce fichier.
+Lignes etendue(const Soumission& s, std::size_t debut, std::size_t longueur);
+
+// L'étendue d'une tuile de la paire de chaque côté.
+struct EtenduesDeTuile {
+  Lignes a;
+  Lignes b;
+};
+EtenduesDeTuile etendues(const Rapport& r, const Paire& p, const Tuile& t);
+
+// "main.c:12-40 ~ tp.c:7-35, 57 jetons"
+std::string preuve(const Rapport& r, const Paire& p, const Tuile& t);
+
+// "12 soumissions, 66 paires ; 3 signalées." (ou "3 atteignent 50.0 %." avec un seuil donné)
+// et, s'il y en a, "2 soumissions écartées : zoe, yann." puis "4 fichiers d'archive mis de
+// côté." (des octets tels quels : chaque sortie les échappe à sa façon).
+std::string resume(const Rapport& r);
+
+// La part de chaque soumission retirée comme reprise du modèle, de 0 à 1.
+double partDuModele(const Soumission& s);
+
+// Les groupes de soumissions liées par des paires signalées (groupes.hpp), à la fin de la
+// sortie texte et sous la clé "groupes" du JSON ; rien dans le texte s'il n'y en a aucun.
+void ajouterGroupesTexte(const Rapport& r, std::string& t);
+void ajouterGroupesJson(const Rapport& r, std::string& j);
+
+// "Part retirée comme reprise du modèle : alice 31.2 %, bob 0.0 %." ; "" sans modèle.
+std::string partsDuModele(const Rapport& r);
+
+}  // namespace plagiat

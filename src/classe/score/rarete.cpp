@@ -1,0 +1,66 @@
+#include "classe/score/rarete.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+#include "classe/score/parallele.hpp"
+
+namespace plagiat {
+
+double poidsDeRarete(std::size_t df, std::size_t n, double puissance) {
+  if (df <= 2 || n <= 2) return 1.0;
+  const auto x = static_cast<double>(n);
+  return std::pow(std::clamp(std::log(x / static_cast<double>(df)) / std::log(x / 2), 0.0, 1.0),
+                  puissance);
+}
+
+void ponderer(std::vector<Soumission>& classe, double puissance) {
+  ponderer(classe, puissance, classe.size(), {});
+}
+
+void ponderer(std::vector<Soumission>& classe, double puissance, std::size_t dansLaClasse,
+              const FrequencesAilleurs& ailleurs, unsigned fils) {
+  const std::size_t n = dansLaClasse + ailleurs.soumissions;
+  std::unordered_map<std::uint64_t, std::uint32_t> frequences = ailleurs.parKgramme;
+  for (std::size_t k = 0; k < dansLaClasse && k < classe.size(); ++k) {
+    for (const std::uint64_t empreinte : classe[k].graines.distinctes) ++frequences[empreinte];
+  }
+  const auto poidsDe = [&](std::uint64_t empreinte) {
+    const auto f = frequences.find(empreinte);
+    return poidsDeRarete(f == frequences.end() ? 0 : f->second, n, puissance);
+  };
+  // Chaque soumission pour elle-même, les fréquences lues seulement.
+  enParallele(
+      classe.size(), fils,
+      [&](std::size_t numero) {
+        Soumission& s = classe[numero];
+        const IndexDesGraines& graines = s.graines;
+        const std::size_t k = graines.k;
+        // Un poids par k-gramme distinct, que partagent ses positions.
+        std::vector<float> parPlage(graines.distinctes.size());
+        for (std::size_t e = 0; e < parPlage.size(); ++e) {
+          parPlage[e] = static_cast<float>(poidsDe(graines.distinctes[e]));
+        }
+        s.poids.assign(s.flux.size(), 1.0f);
+        s.poidsTotal = 0;
+        std::vector<float> rarete(s.flux.size(), -1.0f);  // le plus rare des k-grammes, ou -1
+        for (std::size_t j = 0; j < graines.libres.size(); ++j) {
+          if (!graines.libres[j]) continue;
+          const float w = parPlage[graines.plageDe[j]];
+          for (std::size_t i = j; i < j + k; ++i) rarete[i] = std::max(rarete[i], w);
+        }
+        for (std::size_t i = 0; i < s.flux.size(); ++i) {
+          if (s.flux[i] == barriere) {
+            s.poids[i] = 0;
+          } else if (rarete[i] >= 0) {
+            s.poids[i] = rarete[i];
+          }
+          s.poidsTotal += s.poids[i];
+        }
+      },
+      [](std::size_t, std::size_t) {});
+}
+
+}  // namespace plagiat

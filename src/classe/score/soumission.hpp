@@ -1,0 +1,87 @@
+// Une soumission prête à comparer : ses fichiers, ses blocs avec leurs lignes, et son flux
+// canonique codé avec l'origine de chaque symbole. preparer la construit depuis les textes de
+// ses fichiers ; exclureModele en retire ce qui reprend le code distribué.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis.hpp"
+#include "classe/score/pavage.hpp"
+
+namespace plagiat {
+
+// Un fichier d'une soumission : son nom dans la soumission, son texte, sa table des blocs.
+struct Fichier {
+  std::string nom;
+  std::string texte;
+  TableDesBlocs table;
+};
+
+// Un bloc d'une soumission : sa ligne de la table, sa longueur, son fichier et les lignes
+// source de sa première et de sa dernière accolade. Un bloc repris du modèle ne compte pas.
+struct Bloc {
+  LigneDeBloc ligne;
+  std::size_t longueur = 0;
+  std::size_t fichier = 0;
+  std::uint64_t premiere = 0;
+  std::uint64_t derniere = 0;
+  bool compte = true;
+};
+
+// D'où vient un symbole du flux d'une soumission : son fichier et sa ligne.
+struct Origine {
+  std::size_t fichier = 0;
+  std::uint64_t ligne = 0;
+};
+
+// Des lignes d'un fichier d'une soumission, de la première à la dernière.
+struct Lignes {
+  std::size_t fichier = 0;
+  std::uint64_t premiere = 0;
+  std::uint64_t derniere = 0;
+};
+
+// Une soumission : ses fichiers dans l'ordre de leurs chemins, leurs blocs bout à bout, et
+// leurs flux canoniques bout à bout, une barrière entre deux fichiers (codés, avec l'origine
+// de chaque symbole et l'index de leurs k-grammes). `retires` compte les symboles retirés
+// comme repris du modèle, parmi `symbolesLus`, et `lignesRetirees` dit d'où ils viennent.
+struct Soumission {
+  std::string nom;
+  std::vector<Fichier> fichiers;
+  std::vector<Bloc> blocs;
+  std::vector<std::uint32_t> flux;
+  std::vector<Origine> origines;
+  IndexDesGraines graines;
+  std::size_t symbolesLus = 0;
+  std::size_t retires = 0;
+  std::vector<Lignes> lignesRetirees;
+  std::vector<float> poids;  // le poids de chaque symbole dans le score (rarete.hpp), ou vide
+  double poidsTotal = 0;
+  std::string identifiant = {};  // celui de la plateforme qui l'a exportée, s'il y en a une
+  std::string etiquette = {};    // celle de l'archive pour une soumission d'une année passée
+};
+
+// La soumission de ces fichiers (nom, texte), dans l'ordre donné. Les blocs, comme dans
+// plagiat, ne voient un texte que jusqu'à son premier NUL ; le flux voit tous ses octets.
+Soumission preparer(std::string nom, std::vector<std::pair<std::string, std::string>> fichiers);
+
+// Le code distribué, prêt à être retiré des soumissions : le flux de tous ses fichiers, une
+// barrière entre deux, et l'index de ses k-grammes de longueurModele symboles.
+struct Modele {
+  std::vector<std::uint32_t> flux;
+  IndexDesGraines graines;
+};
+constexpr std::size_t longueurModele = 7;  // symboles d'une suite reprise du modèle, au moins
+Modele preparerModele(const std::vector<Soumission>& fichiersDuModele);
+
+// Retire du flux de `s` les suites d'au moins longueurModele symboles qu'il partage avec le
+// modèle (trouvées par le même pavage) : chacune devient une barrière, qu'aucune suite commune
+// ne traverse et qui ne compte d'aucun côté. Un bloc dont plus de la moitié des symboles est
+// retirée ne compte plus dans le score des blocs.
+void exclureModele(Soumission& s, const Modele& modele);
+
+}  // namespace plagiat

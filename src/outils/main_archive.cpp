@@ -1,0 +1,373 @@
+// plagiat-archive : tient l'archive des soumissions passées, que plagiat-classe consulte.
+// Ici, les commandes, l'aide et le déroulement ; l'archive elle-même, c'est
+// classe/archive_passee.hpp.
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "classe/entree/depot.hpp"
+#include "classe/passe/archivage.hpp"
+#include "classe/passe/archive_sqlite.hpp"
+#include "classe/passe/exportation.hpp"
+#include "classe/score/parallele.hpp"
+#include "outils/options.hpp"
+#include "outils/outil.hpp"
+#include "outils/suggestion.hpp"
+#include "version.hpp"
+
+namespace {
+
+constexpr std::string_view usage =
+    "usage : plagiat-archive ajouter [--taille-max MO] [-j N] ARCHIVE ETIQUETTE CHEMIN...\n"
+    "        plagiat-archive lister ARCHIVE\n"
+    "        plagiat-archive retirer ARCHIVE ETIQUETTE\n"
+    "        plagiat-archive exporter ARCHIVE ETIQUETTE DOSSIER\n"
+    "        plagiat-archive verifier ARCHIVE\n"
+    "        plagiat-archive --help | --version\n";
+
+constexpr std::string_view aide =
+    "Tient l'archive des soumissions des années passées : un fichier où chaque classe est\n"
+    "rangée sous une étiquette (cours, année, exercice : un texte libre), avec les sources de\n"
+    "ses soumissions, compressées, et de quoi les retrouver par leurs empreintes.\n"
+    "\n"
+    "Commandes :\n"
+    "  ajouter ARCHIVE ETIQUETTE CHEMIN...\n"
+    "                      ajoute sous ETIQUETTE les soumissions que désignent les CHEMIN,\n"
+    "                      comme les lit plagiat-classe ; crée l'archive si elle n'existe pas.\n"
+    "                      Une soumission que l'étiquette a déjà, au même nom et au même\n"
+    "                      contenu, n'est gardée qu'une fois ; au même nom et d'un autre\n"
+    "                      contenu, elle fait échouer l'ajout\n"
+    "  lister ARCHIVE      les étiquettes, leur nombre de soumissions et leurs dates d'ajout\n"
+    "  retirer ARCHIVE ETIQUETTE\n"
+    "                      retire l'étiquette et toutes ses soumissions\n"
+    "  exporter ARCHIVE ETIQUETTE DOSSIER\n"
+    "                      réécrit les fichiers de l'étiquette, octet pour octet, dans\n"
+    "                      DOSSIER/SOUMISSION/FICHIER, sans rien écraser\n"
+    "  verifier ARCHIVE    vérifie l'intégrité du fichier et la cohérence de l'archive\n"
+    "\n"
+    "Options :\n"
+    "  --taille-max MO     une soumission de plus de MO millions d'octets de source est\n"
+    "                      écartée (par défaut 8), décompressés s'ils viennent d'une archive\n"
+    "  -j N                nombre de fils de calcul pour préparer un ajout (par défaut : tous\n"
+    "                      les cœurs)\n"
+    "  --help              affiche cette aide\n"
+    "  --version           affiche la version\n"
+    "\n"
+    "Chaque écriture se fait tout entière ou pas du tout : un ajout interrompu, un disque\n"
+    "plein laissent l'archive comme avant. Une écriture attend, une minute au plus, que\n"
+    "celle d'un autre se termine ; une lecture n'attend pas.\n"
+    "\n"
+    "Statut : 0 si la commande a réussi, 1 si elle a échoué (archive illisible, endommagée\n"
+    "ou en lecture seule, disque plein, étiquette inconnue, aucune soumission lisible, défaut\n"
+    "trouvé par verifier, fichier d'export déjà là), 2 pour une commande ou une option\n"
+    "invalide.\n";
+
+struct Options {
+  std::vector<std::string> arguments;  // la commande et ses arguments
+  std::size_t tailleMax = plagiat::tailleMaxParDefaut;
+  unsigned fils = 0;
+  bool aide = false;
+  bool version = false;
+};
+
+// Les options, ou un message d'erreur.
+std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
+  Options o;
+  bool finDesOptions = false;
+  for (int k = 1; k < argc; ++k) {
+    const std::string_view a = argv[k];
+    if (finDesOptions || a.empty() || a[0] != '-' || a == "-") {
+      o.arguments.emplace_back(a);
+      continue;
+    }
+    if (a == "--") {
+      finDesOptions = true;
+      continue;
+    }
+    if (a == "--help" || a == "-h") {
+      o.aide = true;
+      continue;
+    }
+    if (a == "--version") {
+      o.version = true;
+      continue;
+    }
+    std::string nom(a);
+    std::optional<std::string> valeur;
+    if (const auto egal = a.find('='); egal != std::string_view::npos) {
+      nom = a.substr(0, egal);
+      valeur = std::string(a.substr(egal + 1));
+    }
+    if (nom != "--taille-max" && nom != "-j") {
+      erreur = plagiat::inconnue("option", a, {"--taille-max", "-j", "--help", "--version"});
+      return std::nullopt;
+    }
+    if (!valeur) {
+      if (k + 1 >= argc) {
+        erreur = "valeur manquante après " + nom;
+        return std::nullopt;
+      }
+      valeur = argv[++k];
+    }
+    const std::string& v = *valeur;
+    if (nom == "--taille-max") {
+      const std::optional<std::size_t> t = plagiat::lireTailleMax(v, erreur);
+      if (!t) return std::nullopt;
+      o.tailleMax = *t;
+    } else {
+      const std::optional<unsigned> n = plagiat::lireFils(v, erreur);
+      if (!n) return std::nullopt;
+      o.fils = *n;
+    }
+  }
+  if (o.aide || o.version) return o;
+  if (o.arguments.empty()) {
+    erreur = "aucune commande donnée";
+    return std::nullopt;
+  }
+  const std::string& commande = o.arguments[0];
+  const std::size_t n = o.arguments.size() - 1;
+  const bool bon = commande == "ajouter"    ? n >= 3
+                   : commande == "lister"   ? n == 1
+                   : commande == "retirer"  ? n == 2
+                   : commande == "exporter" ? n == 3
+                   : commande == "verifier" ? n == 1
+                                            : false;
+  if (commande != "ajouter" && commande != "lister" && commande != "retirer" &&
+      commande != "exporter" && commande != "verifier") {
+    erreur = plagiat::inconnue("commande", commande,
+                               {"ajouter", "lister", "retirer", "exporter", "verifier"});
+    return std::nullopt;
+  }
+  if (!bon) {
+    erreur = "nombre d'arguments invalide pour " + commande;
+    return std::nullopt;
+  }
+  if (o.arguments[1].empty()) {
+    erreur = "chemin d'archive vide";
+    return std::nullopt;
+  }
+  if (commande == "ajouter" || commande == "retirer" || commande == "exporter") {
+    const std::string& e = o.arguments[2];
+    const bool controle = std::any_of(e.begin(), e.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+    if (e.empty() || controle) {
+      erreur = "étiquette invalide : vide, ou avec un caractère de contrôle";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+// "2025-03-02 14:05", l'heure locale de `date` (secondes depuis 1970).
+std::string dateLocale(std::int64_t date) {
+  const auto t = static_cast<std::time_t>(date);
+  std::tm heure{};
+  char tampon[32] = "";
+  if (localtime_r(&t, &heure) != nullptr) {
+    std::strftime(tampon, sizeof tampon, "%Y-%m-%d %H:%M", &heure);
+  }
+  return tampon;
+}
+
+std::string pluriel(std::size_t n, const std::string& mot) {
+  return std::to_string(n) + " " + mot + (n > 1 ? "s" : "");
+}
+
+int ajouter(const Options& o, std::string& etape) {
+  const std::string& chemin = o.arguments[1];
+  const std::string& etiquette = o.arguments[2];
+  const std::vector<std::string> chemins(o.arguments.begin() + 3, o.arguments.end());
+  // Une archive déjà là s'ouvre d'abord : qu'elle ne puisse l'être se sait avant la lecture.
+  std::unique_ptr<plagiat::ArchivePassee> archive;
+  std::error_code ec;
+  if (std::filesystem::exists(chemin, ec)) {
+    etape = "l'ouverture de l'archive";
+    archive = plagiat::ouvrirArchiveSqlite(chemin, plagiat::AccesALArchive::Ecriture);
+  }
+  const plagiat::ParametresDArchive parametres =
+      archive ? archive->parametres()
+              : plagiat::ParametresDArchive{plagiat::longueurMin, plagiat::fenetreParDefaut,
+                                            plagiat::empreintesMinParDefaut};
+
+  etape = "la recherche des soumissions";
+  plagiat::SoumissionsDesignees depot =
+      plagiat::soumissionsDesignees(chemins, std::cerr, o.tailleMax);
+  for (const plagiat::MisDeCote& m : depot.misDeCote) {
+    std::cerr << "plagiat-archive : mis de côté : " << m.fichier << " (" << m.raison << ")\n";
+  }
+  std::vector<plagiat::SoumissionLue> lues;
+  std::vector<std::string> noms;
+  for (plagiat::SoumissionALire& s : depot.soumissions) {
+    etape = "la lecture de " + s.nom;
+    std::string nom = s.nom;
+    plagiat::SoumissionLue lue = plagiat::lireFichiers(std::move(s), o.tailleMax);
+    if (!lue.ecartee.empty()) {
+      std::cerr << "plagiat-archive : soumission écartée : " << nom << " (" << lue.ecartee << ")\n";
+      continue;
+    }
+    for (const plagiat::MisDeCote& m : lue.misDeCote) {
+      std::cerr << "plagiat-archive : mis de côté dans " << m.soumission << " : " << m.fichier
+                << " (" << m.raison << ")\n";
+    }
+    lues.push_back(std::move(lue));
+    noms.push_back(std::move(nom));
+  }
+  if (lues.empty()) {
+    std::cerr << "plagiat-archive : aucune soumission lisible à ajouter\n";
+    return 1;
+  }
+
+  etape = "l'analyse des soumissions";
+  std::vector<plagiat::SoumissionAArchiver> aArchiver(lues.size());
+  const unsigned fils = o.fils > 0 ? o.fils : std::max(1u, std::thread::hardware_concurrency());
+  plagiat::enParallele(
+      lues.size(), fils,
+      [&](std::size_t k) {
+        aArchiver[k] = plagiat::aArchiver(noms[k], std::move(lues[k].fichiers), parametres);
+      },
+      [](std::size_t, std::size_t) {});
+
+  etape = "l'écriture dans l'archive";
+  if (!archive) archive = plagiat::ouvrirArchiveSqlite(chemin, plagiat::AccesALArchive::Ecriture);
+  const plagiat::BilanDAjout bilan =
+      archive->ajouter(etiquette, aArchiver, static_cast<std::int64_t>(std::time(nullptr)));
+  std::cout << pluriel(bilan.ajoutees.size(), "soumission") << " ajoutée"
+            << (bilan.ajoutees.size() > 1 ? "s" : "") << " sous l'étiquette " << etiquette;
+  if (!bilan.dejaArchivees.empty()) {
+    std::cout << ", " << bilan.dejaArchivees.size() << " déjà archivée"
+              << (bilan.dejaArchivees.size() > 1 ? "s" : "");
+  }
+  std::cout << ".\n";
+  return 0;
+}
+
+int lister(const Options& o) {
+  const auto archive =
+      plagiat::ouvrirArchiveSqlite(o.arguments[1], plagiat::AccesALArchive::Lecture);
+  const std::vector<plagiat::EtiquetteArchivee> etiquettes = archive->etiquettes();
+  if (etiquettes.empty()) {
+    std::cout << "Archive vide : aucune étiquette.\n";
+    return 0;
+  }
+  std::size_t total = 0;
+  for (const plagiat::EtiquetteArchivee& e : etiquettes) {
+    const std::string premier = dateLocale(e.premierAjout);
+    const std::string dernier = dateLocale(e.dernierAjout);
+    std::cout << e.nom << " : " << pluriel(e.soumissions, "soumission") << ", ajoutée"
+              << (e.soumissions > 1 ? "s" : "")
+              << (premier == dernier ? " le " + premier : " du " + premier + " au " + dernier)
+              << "\n";
+    total += e.soumissions;
+  }
+  std::cout << pluriel(etiquettes.size(), "étiquette") << ", " << pluriel(total, "soumission")
+            << ".\n";
+  return 0;
+}
+
+int retirer(const Options& o) {
+  const std::string& etiquette = o.arguments[2];
+  const auto archive =
+      plagiat::ouvrirArchiveSqlite(o.arguments[1], plagiat::AccesALArchive::Ecriture);
+  const std::size_t n = archive->retirer(etiquette);
+  if (n == 0) {
+    std::cerr << "plagiat-archive : archive " << o.arguments[1] << " : aucune étiquette "
+              << etiquette << "\n";
+    return 1;
+  }
+  std::cout << pluriel(n, "soumission") << " retirée" << (n > 1 ? "s" : "") << " avec l'étiquette "
+            << etiquette << ".\n";
+  return 0;
+}
+
+int exporter(const Options& o) {
+  const std::string& etiquette = o.arguments[2];
+  const std::string& dossier = o.arguments[3];
+  const auto archive =
+      plagiat::ouvrirArchiveSqlite(o.arguments[1], plagiat::AccesALArchive::Lecture);
+  const std::vector<std::int64_t> ids = archive->soumissionsDe(etiquette);
+  if (ids.empty()) {
+    std::cerr << "plagiat-archive : archive " << o.arguments[1] << " : aucune étiquette "
+              << etiquette << "\n";
+    return 1;
+  }
+  std::vector<std::pair<std::string, std::string>> fichiers;
+  for (const std::int64_t id : ids) {
+    plagiat::SoumissionArchivee s = archive->soumission(id);
+    for (auto& [nom, texte] : s.fichiers) {
+      const std::optional<std::string> relatif = plagiat::cheminDExport(s.nom, nom);
+      if (!relatif) {
+        std::cerr << "plagiat-archive : rien n'est exporté : le fichier " << nom
+                  << " de la soumission " << s.nom
+                  << " sortirait du dossier (nom vide, absolu ou qui remonte par ..)\n";
+        return 1;
+      }
+      fichiers.emplace_back(*relatif, std::move(texte));
+    }
+  }
+  if (const std::string erreur = plagiat::ecrireSousDossier(dossier, fichiers); !erreur.empty()) {
+    std::cerr << "plagiat-archive : export impossible : " << erreur << "\n";
+    return 1;
+  }
+  std::cout << pluriel(ids.size(), "soumission") << ", " << pluriel(fichiers.size(), "fichier")
+            << " exportés dans " << dossier << ".\n";
+  return 0;
+}
+
+int verifier(const Options& o) {
+  const auto archive =
+      plagiat::ouvrirArchiveSqlite(o.arguments[1], plagiat::AccesALArchive::Lecture);
+  const std::vector<std::string> defauts = archive->verifier();
+  for (const std::string& d : defauts) std::cout << "défaut : " << d << "\n";
+  if (!defauts.empty()) {
+    std::cerr << "plagiat-archive : archive " << o.arguments[1] << " : "
+              << pluriel(defauts.size(), "défaut") << "\n";
+    return 1;
+  }
+  std::cout << "Archive saine : " << pluriel(archive->etiquettes().size(), "étiquette") << ", "
+            << pluriel(archive->nombreDeSoumissions(), "soumission") << ".\n";
+  return 0;
+}
+
+int executer(int argc, char** argv, std::string& etape) {
+  std::string erreur;
+  const std::optional<Options> options = lireOptions(argc, argv, erreur);
+  if (!options) {
+    std::cerr << "plagiat-archive : " << erreur << "\n" << usage;
+    return 2;
+  }
+  if (options->aide) {
+    std::cout << usage << "\n" << aide;
+    return 0;
+  }
+  if (options->version) {
+    std::cout << "plagiat-archive " << plagiat::version << "\n";
+    return 0;
+  }
+  const std::string& commande = options->arguments[0];
+  try {
+    if (commande == "ajouter") return ajouter(*options, etape);
+    if (commande == "lister") return lister(*options);
+    if (commande == "retirer") return retirer(*options);
+    if (commande == "exporter") return exporter(*options);
+    return verifier(*options);
+  } catch (const plagiat::ErreurDArchive& e) {
+    std::cerr << "plagiat-archive : " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  return plagiat::deroulerOutil("plagiat-archive", std::cout, std::cerr,
+                                [&](std::string& etape) { return executer(argc, argv, etape); });
+}

@@ -1,0 +1,36 @@
+#include "outils/options.hpp"
+
+#include <charconv>
+#include <system_error>
+
+namespace plagiat {
+
+namespace {
+
+// Un entier décimal de `min` à `max`, toute la valeur et rien d'autre.
+template <class Entier>
+std::optional<Entier> lireEntier(std::string_view v, Entier min, Entier max) {
+  Entier n = 0;
+  const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (ec != std::errc() || fin != v.data() + v.size() || n < min || n > max) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
+std::optional<std::size_t> lireTailleMax(std::string_view valeur, std::string& erreur) {
+  const std::optional<std::size_t> n = lireEntier<std::size_t>(valeur, 1, 1'000'000);
+  if (!n) {
+    erreur = "taille invalide : " + std::string(valeur) + " (de 1 à 1000000 millions d'octets)";
+    return std::nullopt;
+  }
+  return *n * 1'000'000;
+}
+
+std::optional<unsigned> lireFils(std::string_view valeur, std::string& erreur) {
+  const std::optional<unsigned> n = lireEntier<unsigned>(valeur, 1, 1024);
+  if (!n) erreur = "nombre de fils invalide : " + std::string(valeur) + " (de 1 à 1024)";
+  return n;
+}
+
+}  // namespace plagiat

@@ -1,0 +1,146 @@
+// Les soumissions archivées proposées pour une soumission, et leur retour en soumissions.
+#include "classe/passe/recherche.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "aides.hpp"
+#include "classe/passe/archivage.hpp"
+#include "classe/passe/archive_sqlite.hpp"
+#include "classe/score/rarete.hpp"
+#include "classe/score/score_flux.hpp"
+#include "execution.hpp"
+
+using namespace plagiat;
+
+namespace {
+
+// Un programme d'étudiant propre à chaque graine.
+std::string programme(int graine) {
+  std::string s = "int calcul(int *t, int n) {\n  int r = 0;\n";
+  for (int k = 0; k < 12; ++k) {
+    switch ((graine * 7 + k * k) % 5) {
+      case 0:
+        s += "  for (int i = 0; i < n; i++) r += t[i];\n";
+        break;
+      case 1:
+        s += "  if (r > n) { r = n; } else { r--; }\n";
+        break;
+      case 2:
+        s += "  while (n > 0) { n = n / 2; r = r * 3; }\n";
+        break;
+      case 3:
+        s += "  t[r % n] = t[0] - r;\n";
+        break;
+      default:
+        s += "  printf(\"%d\\n\", r);\n";
+    }
+  }
+  return s + "  return r;\n}\n";
+}
+
+// Une solution d'un exercice très court, dont les variantes ne diffèrent que de peu.
+std::string pyramide(int graine) {
+  std::string s = "int main(void) {\n  int h = lire();\n";
+  s += graine % 2 == 0 ? "  for (int i = 0; i < h; i++) {\n" : "  for (int i = 1; i <= h; i++) {\n";
+  if (graine % 3 == 0) s += "    int e = h - i;\n";
+  s += "    for (int j = 0; j < h - i; j++) printf(\" \");\n";
+  s += graine % 5 < 2 ? "    for (int j = 0; j <= i; j++) printf(\"#\");\n"
+                      : "    for (int j = 0; j < i; j++) { printf(\"#\"); }\n";
+  s += "    printf(\"\\n\");\n  }\n";
+  if (graine % 4 == 1) s += "  printf(\"fin\\n\");\n";
+  return s + "  return 0;\n}\n";
+}
+
+// La pesée que fait une classe vue avec l'archive : ses k-grammes comptés dans la classe et
+// dans l'archive.
+Pesee peseeDe(ArchivePassee& archive, const std::vector<Soumission>& classe) {
+  Pesee pesee;
+  pesee.soumissions = classe.size() + archive.nombreDeSoumissions();
+  for (const Soumission& s : classe) {
+    const std::vector<std::uint32_t> f = archive.frequences(s.graines.distinctes);
+    for (std::size_t k = 0; k < f.size(); ++k) {
+      pesee.frequences[s.graines.distinctes[k]] = f[k];
+    }
+  }
+  for (const Soumission& s : classe) {
+    for (const std::uint64_t g : s.graines.distinctes) ++pesee.frequences[g];
+  }
+  return pesee;
+}
+
+class RechercheArchive : public DossierTemporaire {};
+
+}  // namespace
+
+TEST_F(RechercheArchive, UneCopieTrouveSonOriginalLeCodeDeTousNeProposePersonne) {
+  auto archive = ouvrirArchiveSqlite(chemin("a.plagiat"), AccesALArchive::Ecriture);
+  const ParametresDArchive p = archive->parametres();
+  std::vector<SoumissionAArchiver> classe;
+  for (int e = 0; e < 6; ++e) {
+    classe.push_back(
+        aArchiver("etudiant" + std::to_string(e), {{"tri.c", trier}, {"tp.c", programme(e)}}, p));
+  }
+  archive->ajouter("2023", classe, 1);
+  const std::int64_t original = archive->soumissionsDe("2023")[3];
+
+  // Le tri est dans toutes les soumissions, le programme 3 renommé dans une seule.
+  std::string copie = programme(3);
+  copie.replace(copie.find("calcul"), 6, "somme");
+  const Soumission s = preparer("nouvelle", {{"copie.c", copie}, {"tri.c", trier}});
+  const std::vector<Partage> trouvees = candidatesDansLArchive(*archive, s, peseeDe(*archive, {s}));
+  ASSERT_FALSE(trouvees.empty());
+  EXPECT_EQ(trouvees[0].soumission, original);
+  // Le tri, qu'ont toutes les soumissions, ne pèse rien : il n'est pas lu.
+  for (const EmpreintePesee& e : empreintesALire(p, s, peseeDe(*archive, {s}))) {
+    EXPECT_GT(e.poids, 0);
+  }
+  const Soumission seul = preparer("seul", {{"m.c", principal}});
+  EXPECT_TRUE(candidatesDansLArchive(*archive, seul, peseeDe(*archive, {seul})).empty());
+
+  // Rechargée, la soumission archivée est celle que donnent ses fichiers.
+  const Soumission rechargee = recharger(archive->soumission(original));
+  const Soumission attendue = preparer("etudiant3", {{"tri.c", trier}, {"tp.c", programme(3)}});
+  EXPECT_EQ(rechargee.nom, "etudiant3");
+  EXPECT_EQ(rechargee.flux, attendue.flux);
+  EXPECT_EQ(rechargee.blocs.size(), attendue.blocs.size());
+}
+
+// Un exercice de quelques lignes : toutes les solutions sont faites des mêmes suites, aucune
+// empreinte n'est rare, et pourtant chaque soumission archivée dont le score avec la nouvelle
+// atteint le plancher de signalement lui est proposée.
+TEST_F(RechercheArchive, UnExerciceCourtProposeToutesLesSolutionsProches) {
+  auto archive = ouvrirArchiveSqlite(chemin("a.plagiat"), AccesALArchive::Ecriture);
+  std::vector<SoumissionAArchiver> archivees;
+  std::vector<Soumission> ensemble;
+  for (int e = 0; e < 40; ++e) {
+    std::string nom = "e";
+    nom += std::to_string(e);
+    archivees.push_back(aArchiver(nom, {{"mario.c", pyramide(e)}}, archive->parametres()));
+    ensemble.push_back(preparer(nom, {{"mario.c", pyramide(e)}}));
+  }
+  archive->ajouter("2023", archivees, 1);
+  const std::vector<std::int64_t> ids = archive->soumissionsDe("2023");  // par nom
+  for (const int graine : {7, 12, 30}) {
+    const Soumission s = preparer("nouvelle", {{"mario.c", pyramide(graine)}});
+    std::vector<Soumission> tous = ensemble;
+    tous.push_back(s);
+    ponderer(tous);
+    std::vector<std::int64_t> attendues;
+    for (std::size_t e = 0; e < ensemble.size(); ++e) {
+      if (scorerFlux(tous.back(), tous[e]).score >= 0.5) attendues.push_back(ids[e]);
+    }
+    ASSERT_GT(attendues.size(), 5u) << graine;
+    std::vector<std::int64_t> trouvees;
+    for (const Partage& p : candidatesDansLArchive(*archive, s, peseeDe(*archive, {s}))) {
+      trouvees.push_back(p.soumission);
+    }
+    std::sort(trouvees.begin(), trouvees.end());
+    for (const std::int64_t id : attendues) {
+      EXPECT_TRUE(std::binary_search(trouvees.begin(), trouvees.end(), id)) << graine << " " << id;
+    }
+  }
+}

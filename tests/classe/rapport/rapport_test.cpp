@@ -1,0 +1,100 @@
+// Ce que partagent les sorties de plagiat-classe : les paires retenues et l'étendue d'une tuile.
+#include "classe/rapport/rapport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "aides.hpp"
+#include "classe/score/signalement.hpp"
+
+using namespace plagiat;
+
+TEST(Rapport, EtendueDansLeFichierQuiEnTientLePlus) {
+  // Une tuile de six symboles : deux à la fin de a.c, quatre au début de b.c.
+  Soumission s;
+  s.origines = {{0, 1}, {0, 7}, {0, 9}, {1, 4}, {1, 2}, {1, 6}, {1, 3}, {1, 8}};
+  const Lignes e = etendue(s, 1, 6);
+  EXPECT_EQ(e.fichier, 1u);
+  EXPECT_EQ(e.premiere, 2u);
+  EXPECT_EQ(e.derniere, 6u);
+  // À nombre égal, le premier fichier de la tuile.
+  const Lignes egal = etendue(s, 1, 4);
+  EXPECT_EQ(egal.fichier, 0u);
+  EXPECT_EQ(egal.premiere, 7u);
+  EXPECT_EQ(egal.derniere, 9u);
+}
+
+TEST(Rapport, PairesRetenuesEtResume) {
+  const std::vector<Soumission> classe(4);
+  std::vector<Paire> paires(6);
+  const double scores[] = {0.9, 0.5, 0.5, 0.49, 0.1, 0};
+  for (std::size_t k = 0; k < paires.size(); ++k) paires[k].score = scores[k];
+  const struct {
+    double seuil;
+    bool tout;
+    std::size_t retenues;
+    const char* resume;
+  } cas[] = {
+      {0.5, false, 3, "4 soumissions, 6 paires ; 3 atteignent 50.0 %."},
+      {0.95, false, 0, "4 soumissions, 6 paires ; 0 atteint 95.0 %."},
+      {0.6, false, 1, "4 soumissions, 6 paires ; 1 atteint 60.0 %."},
+      {0, false, 6, "4 soumissions, 6 paires ; 6 atteignent 0.0 %."},
+      {0.95, true, 6, "4 soumissions, 6 paires ; toutes sont listées."},
+  };
+  for (const auto& c : cas) {
+    const Rapport r{classe, paires, c.seuil, c.tout};
+    EXPECT_EQ(pairesRetenues(r).size(), c.retenues) << c.seuil;
+    EXPECT_EQ(resume(r), c.resume) << c.seuil;
+  }
+  const Rapport une{classe, std::span<const Paire>(paires).first(1), 0.5, false};
+  EXPECT_EQ(resume(une), "4 soumissions, 1 paire ; 1 atteint 50.0 %.");
+}
+
+// Les fichiers d'archive mis de côté se comptent à la fin du résumé, après les écartées.
+TEST(Rapport, ResumeDesMisDeCote) {
+  const std::vector<Soumission> classe(2);
+  std::vector<Paire> paires(1);
+  const std::vector<Ecartee> ecartees = {{"zoe", "vide"}};
+  const std::vector<MisDeCote> un = {{"alice", "notes.txt", "pas une source C (.c ou .h)"}};
+  const std::vector<MisDeCote> deux = {un[0], {"", "../x.c", "chemin"}};
+  EXPECT_EQ(resume({classe, paires, 0.5, false, {}, un}),
+            "2 soumissions, 1 paire ; 0 atteint 50.0 %. 1 fichier d'archive mis de côté.");
+  EXPECT_EQ(resume({classe, paires, 0.5, false, ecartees, deux}),
+            "2 soumissions, 1 paire ; 0 atteint 50.0 %. 1 soumission écartée : zoe. 2 fichiers "
+            "d'archive mis de côté.");
+}
+
+// Le détail calculé morceau par morceau, sur un ou plusieurs fils : les mêmes octets, quelle que
+// soit la taille des morceaux.
+TEST(Rapport, MemesOctetsQuelsQueSoientLesMorceauxEtLesFils) {
+  std::vector<Soumission> classe;
+  for (int k = 0; k < 9; ++k) {
+    std::string texte = k % 3 ? trier : principal + trier;
+    for (int r = 0; r < k % 4; ++r) {
+      texte += "int g" + std::to_string(r) + "(int x) { while (x > 1) { x = x / 2; } return x; }\n";
+    }
+    classe.push_back(preparer(std::string(1, static_cast<char>('a' + k)), {{"a.c", texte}}));
+  }
+  std::vector<Paire> paires = comparerClasse(classe, 2, [](std::size_t, std::size_t) {});
+  ranger(paires, classe);
+  signaler(paires);
+  const auto ecrire = [&](unsigned fils, std::size_t morceau) {
+    Rapport r{classe, paires, std::nullopt, true};
+    r.fils = fils;
+    r.morceau = morceau;
+    std::ostringstream texte, csv, json;
+    ecrireTexte(r, texte);
+    ecrireCsv(r, csv);
+    ecrireJson(r, json);
+    return std::vector<std::string>{texte.str(), csv.str(), json.str()};
+  };
+  const std::vector<std::string> attendu = ecrire(1, 4096);
+  EXPECT_NE(attendu[0].find("\n36. "), std::string::npos) << attendu[0];
+  for (const auto& [fils, morceau] : {std::pair<unsigned, std::size_t>{8, 1}, {3, 5}, {2, 36}}) {
+    EXPECT_EQ(ecrire(fils, morceau), attendu) << fils << " fils, morceaux de " << morceau;
+  }
+}

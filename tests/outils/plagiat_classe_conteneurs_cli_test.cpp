@@ -1,0 +1,202 @@
+// Lance plagiat-classe sur des archives comme un enseignant : l'export d'un devoir par une
+// plateforme de cours, des archives déposées par les étudiants, des archives hostiles.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "conteneurs.hpp"
+#include "execution.hpp"
+#include "sorties.hpp"
+
+using essai::Membre;
+
+namespace {
+
+const std::string fixtures = PLAGIAT_FIXTURES;
+const std::string classe = fixtures + "/classe";
+
+class ArchivesCli : public DossierTemporaire {
+ protected:
+  Resultat lancer(const std::vector<std::string>& arguments) const {
+    return lancerBinaire(PLAGIAT_BINAIRE_plagiat_classe, arguments);
+  }
+
+  // L'export de la petite classe des tests et le même devoir dépaqueté à la main, faits par
+  // le script des fixtures.
+  void faireExport() const {
+    const std::string commande = std::string("'") + PLAGIAT_PYTHON + "' '" + fixtures +
+                                 "/faire_export.py' fixture '" + chemin("export.zip") + "' '" +
+                                 chemin("deplie") + "'";
+    ASSERT_EQ(std::system(commande.c_str()), 0) << commande;
+  }
+};
+
+}  // namespace
+
+// Les quatre étudiants de l'export sont ceux de tests/fixtures/classe : Bob a déposé un .zip de
+// ses deux fichiers, Carole un .tar.gz, Alice a aussi un texte en ligne et David un PDF.
+TEST_F(ArchivesCli, ExportDePlateforme) {
+  faireExport();
+  const Resultat r = lancer({"--seuil", "0.9", chemin("export.zip")});
+  EXPECT_EQ(r.statut, 0);
+  EXPECT_EQ(r.sortie,
+            "4 soumissions, 6 paires ; 1 atteint 90.0 %. 2 fichiers d'archive mis de côté.\n\n"
+            "1. 100.0 %  (blocs 100.0 %)  Alice Martin ~ Bob Durand\n"
+            "    tp.c:15-29 ~ rendu.zip/src/tri.c:2-15, 87 jetons\n"
+            "    tp.c:4-13 ~ rendu.zip/main.c:5-13, 52 jetons\n"
+            "    tp.c:31-37 ~ rendu.zip/main.c:15-20, 40 jetons\n"
+            "\nGroupes : 1 groupe de soumissions liées par des paires signalées.\n\n"
+            "1. Alice Martin, Bob Durand : 2 soumissions, 1 paire signalée\n"
+            "    100.0 %  Alice Martin ~ Bob Durand (rang 1)\n");
+  EXPECT_EQ(r.erreurs,
+            "plagiat-classe : mis de côté dans Alice Martin : onlinetext.html (pas une source C "
+            "(.c ou .h))\n"
+            "plagiat-classe : mis de côté dans David Petit : compte-rendu.pdf (pas une source C "
+            "(.c ou .h))\n");
+
+  const Resultat j = lancer({"--format", "json", chemin("export.zip")});
+  ASSERT_EQ(j.statut, 0);
+  EXPECT_EQ(j.sortie.rfind("{\"soumissions\":[\"Alice Martin\",\"Bob Durand\",\"Carole "
+                           "Lefèvre-Nguyễn\",\"David Petit\"],\"paires\":[",
+                           0),
+            0u)
+      << j.sortie;
+  EXPECT_NE(j.sortie.find("\"identifiant_a\":\"100231\",\"identifiant_b\":\"100232\"}"),
+            std::string::npos);
+  EXPECT_TRUE(j.sortie.ends_with(
+      "],\"mis_de_cote\":[\n"
+      "{\"soumission\":\"Alice Martin\",\"fichier\":\"onlinetext.html\",\"raison\":\"pas une "
+      "source C (.c ou .h)\"},\n"
+      "{\"soumission\":\"David Petit\",\"fichier\":\"compte-rendu.pdf\",\"raison\":\"pas une "
+      "source C (.c ou .h)\"}\n]}\n"))
+      << j.sortie;
+}
+
+// L'export et le même devoir dépaqueté à la main donnent le même classement, aux mêmes
+// scores, avec les mêmes identifiants ; seuls changent les chemins des archives dans les
+// preuves.
+TEST_F(ArchivesCli, MemeClassementQueDepaquete) {
+  faireExport();
+  const Resultat archive = lancer({"--format", "csv", chemin("export.zip")});
+  const Resultat deplie = lancer({"--format", "csv", chemin("deplie")});
+  ASSERT_EQ(archive.statut, 0);
+  ASSERT_EQ(deplie.statut, 0);
+  const std::vector<std::string> a = lignes(archive.sortie), d = lignes(deplie.sortie);
+  ASSERT_EQ(a.size(), 7u);
+  ASSERT_EQ(d.size(), a.size());
+  EXPECT_EQ(a[0],
+            "rang,score,score_blocs,verdict,a,b,couverture_a,couverture_b,couverture_blocs_a_b,"
+            "couverture_blocs_b_a,detection,tuiles,signalee,identifiant_a,identifiant_b");
+  EXPECT_EQ(d[0], a[0]);
+  for (std::size_t k = 1; k < a.size(); ++k) {
+    std::vector<std::string> x = champs(a[k]), y = champs(d[k]);
+    ASSERT_EQ(x.size(), 15u) << a[k];
+    ASSERT_EQ(y.size(), 15u) << d[k];
+    x.erase(x.begin() + 11);
+    y.erase(y.begin() + 11);
+    EXPECT_EQ(x, y) << k;
+  }
+  EXPECT_EQ(champs(a[1])[11],
+            "tp.c:15-29 ~ rendu.zip/src/tri.c:2-15, 87 jetons; tp.c:4-13 ~ rendu.zip/main.c:5-13, "
+            "52 jetons; tp.c:31-37 ~ rendu.zip/main.c:15-20, 40 jetons");
+  const std::vector<std::string> premiere = champs(a[1]);
+  EXPECT_EQ(premiere[4], "Alice Martin");
+  EXPECT_EQ(premiere[5], "Bob Durand");
+  EXPECT_EQ(premiere[12], "oui");
+  EXPECT_EQ(premiere[13], "100231");
+  EXPECT_EQ(premiere[14], "100232");
+}
+
+// Des archives déposées, nommées sur la ligne de commande, et un sujet distribué en archive.
+TEST_F(ArchivesCli, ArchivesSurLaLigneDeCommande) {
+  const std::string alice = contenu(classe + "/alice/tp.c");
+  const std::string a = fichier("alice.7z", essai::archive("7z", {{"tp.c", alice}}));
+  const std::string b =
+      fichier("bob.tar.xz",
+              essai::archive("tar.xz", {{"bob/main.c", contenu(classe + "/bob/main.c")},
+                                        {"bob/src/tri.c", contenu(classe + "/bob/src/tri.c")}}));
+  const Resultat r = lancer({"--format", "csv", a, b});
+  ASSERT_EQ(r.statut, 0);
+  ASSERT_EQ(lignes(r.sortie).size(), 2u);
+  EXPECT_EQ(
+      lignes(r.sortie)[1].rfind("1,100.0,100.0,Forte chance de plagiat," + a + "," + b +
+                                    ",100.0,100.0,100.0,100.0,1,\"tp.c:15-29 ~ bob/src/tri.c:2-15",
+                                0),
+      0u)
+      << r.sortie;
+  const std::string sujet = fichier("sujet.zip", essai::archive("zip", {{"sujet/tp.c", alice}}));
+  const Resultat m = lancer({"--format", "csv", "--modele", sujet, a, b});
+  EXPECT_NE(m.sortie.find(",0.0,0.0,Forte chance de plagiat," + a + "," + b + ","),
+            std::string::npos)
+      << m.sortie;
+}
+
+// Une archive hostile dans la classe : un message qui la nomme et dit pourquoi, les autres
+// soumissions comparées comme si elle n'était pas là.
+TEST_F(ArchivesCli, ArchivesHostiles) {
+  const std::string carole = contenu(classe + "/carole/tp.c");
+  std::string bruit;
+  for (unsigned x = 11; bruit.size() < 1'000'000; x = x * 1103515245 + 12345) {
+    bruit += static_cast<char>(x >> 16);
+  }
+  std::string tronquee = essai::archive("tar.gz", {{"tp.c", carole}, {"bruit.c", bruit}});
+  tronquee.resize(tronquee.size() / 2);
+  const std::string illisible = chemin("classe/faux.zip");
+  const auto ecartee = [](const char* nom) {
+    return std::string("2 soumissions, 1 paire ; 1 atteint 90.0 %. 1 soumission écartée : ") + nom +
+           ".";
+  };
+  const struct {
+    const char* nom;
+    std::string octets;
+    std::string erreurs;
+    std::string resume;
+  } cas[] = {
+      {"traversee.zip",
+       essai::archive("zip",
+                      {{"../../etc/evil.c", carole}, {"/tmp/abs.c", carole}, {"tp.c", carole}}),
+       "plagiat-classe : mis de côté dans traversee.zip : ../../etc/evil.c (chemin absolu ou qui "
+       "remonte par .., ignoré)\n"
+       "plagiat-classe : mis de côté dans traversee.zip : /tmp/abs.c (chemin absolu ou qui "
+       "remonte par .., ignoré)\n",
+       "3 soumissions, 3 paires ; 1 atteint 90.0 %. 2 fichiers d'archive mis de côté."},
+      {"bombe.zip",
+       essai::archive("zip", {{"tp.c", carole}, {"bombe.c", "", Membre::Fichier, 100'000'000}}),
+       "plagiat-classe : soumission écartée : bombe.zip (plus de 8000000 octets de source "
+       "(--taille-max))\n",
+       ecartee("bombe.zip")},
+      {"chiffree.zip", essai::archive("zip", {{"tp.c", carole}}, "secret"),
+       "plagiat-classe : soumission écartée : chiffree.zip (tp.c : contenu chiffré (protégé par "
+       "un mot de passe))\n",
+       ecartee("chiffree.zip")},
+      {"tronquee.tar.gz", tronquee,
+       "plagiat-classe : soumission écartée : tronquee.tar.gz (bruit.c : archive tronquée)\n",
+       ecartee("tronquee.tar.gz")},
+      {"lien.tar",
+       essai::archive("tar", {{"tp.c", carole}, {"lien.c", "/etc/passwd", Membre::Lien}}),
+       "plagiat-classe : mis de côté dans lien.tar : lien.c (lien symbolique ou physique, "
+       "ignoré)\n",
+       "3 soumissions, 3 paires ; 1 atteint 90.0 %. 1 fichier d'archive mis de côté."},
+      {"faux.zip", carole,
+       "plagiat-classe : soumission écartée : faux.zip (" + illisible +
+           " : format d'archive non reconnu)\n",
+       ecartee("faux.zip")},
+  };
+  for (const auto& c : cas) {
+    std::filesystem::remove_all(chemin("classe"));
+    std::filesystem::create_directories(chemin("classe"));
+    std::filesystem::copy(classe + "/alice", chemin("classe/alice"));
+    std::filesystem::copy(classe + "/bob", chemin("classe/bob"),
+                          std::filesystem::copy_options::recursive);
+    fichier(std::string("classe/") + c.nom, c.octets);
+    const Resultat r = lancer({"--seuil", "0.9", chemin("classe")});
+    EXPECT_EQ(r.statut, 0) << c.nom;
+    EXPECT_EQ(r.erreurs, c.erreurs) << c.nom;
+    ASSERT_FALSE(lignes(r.sortie).empty()) << c.nom;
+    EXPECT_EQ(lignes(r.sortie)[0], c.resume) << c.nom;
+    EXPECT_NE(r.sortie.find("100.0 %  (blocs 100.0 %)  alice ~ bob\n"), std::string::npos) << c.nom;
+  }
+}

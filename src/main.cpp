@@ -121,7 +121,6 @@ int executer(int argc, char** argv, std::ostream& sortie) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);
-  return plagiat::deroulerOutil("plagiat", std::cout, std::cerr,
-                                [&](std::string&) { return executer(argc, argv, std::cout); });
+  return plagiat::lancerOutil("plagiat",
+                              [&](std::string&) { return executer(argc, argv, std::cout); });
 }

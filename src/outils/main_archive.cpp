@@ -8,14 +8,15 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "classe/entree/depot.hpp"
+#include "classe/entree/lecture_de_classe.hpp"
 #include "classe/passe/archivage.hpp"
 #include "classe/passe/archive_sqlite.hpp"
 #include "classe/passe/exportation.hpp"
 #include "classe/score/parallele.hpp"
+#include "outils/ligne_de_commande.hpp"
 #include "outils/options.hpp"
 #include "outils/outil.hpp"
 #include "outils/suggestion.hpp"
@@ -68,67 +69,40 @@ constexpr std::string_view aide =
     "trouvé par verifier, fichier d'export déjà là), 2 pour une commande ou une option\n"
     "invalide.\n";
 
+const plagiat::LigneDeCommande ligne{"plagiat-archive",
+                                     usage,
+                                     aide,
+                                     {},
+                                     {"--taille-max", "-j"},
+                                     {"--taille-max", "-j", "--help", "--version"}};
+
 struct Options {
   std::vector<std::string> arguments;  // la commande et ses arguments
   std::size_t tailleMax = plagiat::tailleMaxParDefaut;
   unsigned fils = 0;
-  bool aide = false;
-  bool version = false;
 };
 
-// Les options, ou un message d'erreur.
-std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
+// Les options, ou rien et un message d'erreur ; l'aide et la version dans `lue`.
+std::optional<Options> lireOptions(int argc, char** argv, std::optional<plagiat::LigneLue>& lue,
+                                   std::string& erreur) {
   Options o;
-  bool finDesOptions = false;
-  for (int k = 1; k < argc; ++k) {
-    const std::string_view a = argv[k];
-    if (finDesOptions || a.empty() || a[0] != '-' || a == "-") {
-      o.arguments.emplace_back(a);
-      continue;
-    }
-    if (a == "--") {
-      finDesOptions = true;
-      continue;
-    }
-    if (a == "--help" || a == "-h") {
-      o.aide = true;
-      continue;
-    }
-    if (a == "--version") {
-      o.version = true;
-      continue;
-    }
-    std::string nom(a);
-    std::optional<std::string> valeur;
-    if (const auto egal = a.find('='); egal != std::string_view::npos) {
-      nom = a.substr(0, egal);
-      valeur = std::string(a.substr(egal + 1));
-    }
-    if (nom != "--taille-max" && nom != "-j") {
-      erreur = plagiat::inconnue("option", a, {"--taille-max", "-j", "--help", "--version"});
-      return std::nullopt;
-    }
-    if (!valeur) {
-      if (k + 1 >= argc) {
-        erreur = "valeur manquante après " + nom;
-        return std::nullopt;
-      }
-      valeur = argv[++k];
-    }
-    const std::string& v = *valeur;
-    if (nom == "--taille-max") {
-      const std::optional<std::size_t> t = plagiat::lireTailleMax(v, erreur);
-      if (!t) return std::nullopt;
-      o.tailleMax = *t;
-    } else {
-      const std::optional<unsigned> n = plagiat::lireFils(v, erreur);
-      if (!n) return std::nullopt;
-      o.fils = *n;
-    }
-  }
-  if (o.aide || o.version) return o;
+  lue = plagiat::lireLigne(
+      ligne, argc, argv, erreur, [&](std::string_view nom, const std::string& v) {
+        if (nom == "--taille-max") {
+          const std::optional<std::size_t> t = plagiat::lireTailleMax(v, erreur);
+          if (t) o.tailleMax = *t;
+          return t.has_value();
+        }
+        const std::optional<unsigned> n = plagiat::lireFils(v, erreur);
+        if (n) o.fils = *n;
+        return n.has_value();
+      });
+  if (!lue) return std::nullopt;
+  o.arguments = lue->arguments;
+  if (lue->aide || lue->version) return o;
   if (o.arguments.empty()) {
     erreur = "aucune commande donnée";
+    lue.reset();
     return std::nullopt;
   }
   const std::string& commande = o.arguments[0];
@@ -143,14 +117,17 @@ std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
       commande != "exporter" && commande != "verifier") {
     erreur = plagiat::inconnue("commande", commande,
                                {"ajouter", "lister", "retirer", "exporter", "verifier"});
+    lue.reset();
     return std::nullopt;
   }
   if (!bon) {
     erreur = "nombre d'arguments invalide pour " + commande;
+    lue.reset();
     return std::nullopt;
   }
   if (o.arguments[1].empty()) {
     erreur = "chemin d'archive vide";
+    lue.reset();
     return std::nullopt;
   }
   if (commande == "ajouter" || commande == "retirer" || commande == "exporter") {
@@ -160,21 +137,11 @@ std::optional<Options> lireOptions(int argc, char** argv, std::string& erreur) {
     });
     if (e.empty() || controle) {
       erreur = "étiquette invalide : vide, ou avec un caractère de contrôle";
+      lue.reset();
       return std::nullopt;
     }
   }
   return o;
-}
-
-// "2025-03-02 14:05", l'heure locale de `date` (secondes depuis 1970).
-std::string dateLocale(std::int64_t date) {
-  const auto t = static_cast<std::time_t>(date);
-  std::tm heure{};
-  char tampon[32] = "";
-  if (localtime_r(&t, &heure) != nullptr) {
-    std::strftime(tampon, sizeof tampon, "%Y-%m-%d %H:%M", &heure);
-  }
-  return tampon;
 }
 
 std::string pluriel(std::size_t n, const std::string& mot) {
@@ -198,40 +165,21 @@ int ajouter(const Options& o, std::string& etape) {
                                             plagiat::empreintesMinParDefaut};
 
   etape = "la recherche des soumissions";
-  plagiat::SoumissionsDesignees depot =
-      plagiat::soumissionsDesignees(chemins, std::cerr, o.tailleMax);
-  for (const plagiat::MisDeCote& m : depot.misDeCote) {
-    std::cerr << "plagiat-archive : mis de côté : " << m.fichier << " (" << m.raison << ")\n";
-  }
-  std::vector<plagiat::SoumissionLue> lues;
-  std::vector<std::string> noms;
-  for (plagiat::SoumissionALire& s : depot.soumissions) {
-    etape = "la lecture de " + s.nom;
-    std::string nom = s.nom;
-    plagiat::SoumissionLue lue = plagiat::lireFichiers(std::move(s), o.tailleMax);
-    if (!lue.ecartee.empty()) {
-      std::cerr << "plagiat-archive : soumission écartée : " << nom << " (" << lue.ecartee << ")\n";
-      continue;
-    }
-    for (const plagiat::MisDeCote& m : lue.misDeCote) {
-      std::cerr << "plagiat-archive : mis de côté dans " << m.soumission << " : " << m.fichier
-                << " (" << m.raison << ")\n";
-    }
-    lues.push_back(std::move(lue));
-    noms.push_back(std::move(nom));
-  }
-  if (lues.empty()) {
+  plagiat::ClasseLue lues =
+      plagiat::lireClasse(plagiat::soumissionsDesignees(chemins, std::cerr, o.tailleMax),
+                          o.tailleMax, "plagiat-archive", std::cerr, etape);
+  if (lues.soumissions.empty()) {
     std::cerr << "plagiat-archive : aucune soumission lisible à ajouter\n";
     return 1;
   }
 
   etape = "l'analyse des soumissions";
-  std::vector<plagiat::SoumissionAArchiver> aArchiver(lues.size());
-  const unsigned fils = o.fils > 0 ? o.fils : std::max(1u, std::thread::hardware_concurrency());
+  std::vector<plagiat::SoumissionAArchiver> aArchiver(lues.soumissions.size());
   plagiat::enParallele(
-      lues.size(), fils,
+      lues.soumissions.size(), plagiat::filsDe(o.fils),
       [&](std::size_t k) {
-        aArchiver[k] = plagiat::aArchiver(noms[k], std::move(lues[k].fichiers), parametres);
+        plagiat::SoumissionEntiere& s = lues.soumissions[k];
+        aArchiver[k] = plagiat::aArchiver(s.nom, std::move(s.fichiers), parametres);
       },
       [](std::size_t, std::size_t) {});
 
@@ -259,8 +207,8 @@ int lister(const Options& o) {
   }
   std::size_t total = 0;
   for (const plagiat::EtiquetteArchivee& e : etiquettes) {
-    const std::string premier = dateLocale(e.premierAjout);
-    const std::string dernier = dateLocale(e.dernierAjout);
+    const std::string premier = plagiat::dateLocale(static_cast<std::time_t>(e.premierAjout));
+    const std::string dernier = plagiat::dateLocale(static_cast<std::time_t>(e.dernierAjout));
     std::cout << e.nom << " : " << pluriel(e.soumissions, "soumission") << ", ajoutée"
               << (e.soumissions > 1 ? "s" : "")
               << (premier == dernier ? " le " + premier : " du " + premier + " au " + dernier)
@@ -338,18 +286,11 @@ int verifier(const Options& o) {
 
 int executer(int argc, char** argv, std::string& etape) {
   std::string erreur;
-  const std::optional<Options> options = lireOptions(argc, argv, erreur);
-  if (!options) {
-    std::cerr << "plagiat-archive : " << erreur << "\n" << usage;
-    return 2;
-  }
-  if (options->aide) {
-    std::cout << usage << "\n" << aide;
-    return 0;
-  }
-  if (options->version) {
-    std::cout << "plagiat-archive " << plagiat::version << "\n";
-    return 0;
+  std::optional<plagiat::LigneLue> lue;
+  const std::optional<Options> options = lireOptions(argc, argv, lue, erreur);
+  if (const std::optional<int> statut =
+          plagiat::avantLeTravail(ligne, lue, erreur, plagiat::version, std::cout, std::cerr)) {
+    return *statut;
   }
   const std::string& commande = options->arguments[0];
   try {
@@ -367,7 +308,6 @@ int executer(int argc, char** argv, std::string& etape) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);
-  return plagiat::deroulerOutil("plagiat-archive", std::cout, std::cerr,
-                                [&](std::string& etape) { return executer(argc, argv, etape); });
+  return plagiat::lancerOutil("plagiat-archive",
+                              [&](std::string& etape) { return executer(argc, argv, etape); });
 }

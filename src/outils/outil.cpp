@@ -1,5 +1,6 @@
 #include "outils/outil.hpp"
 
+#include <iostream>
 #include <new>
 #include <ostream>
 #include <stdexcept>
@@ -29,6 +30,11 @@ int deroulerOutil(std::string_view nom, std::ostream& sortie, std::ostream& erre
     return 1;
   }
   return statut;
+}
+
+int lancerOutil(std::string_view nom, const std::function<int(std::string& etape)>& travail) {
+  std::ios::sync_with_stdio(false);
+  return deroulerOutil(nom, std::cout, std::cerr, travail);
 }
 
 }  // namespace plagiat

@@ -13,4 +13,8 @@ namespace plagiat {
 int deroulerOutil(std::string_view nom, std::ostream& sortie, std::ostream& erreurs,
                   const std::function<int(std::string& etape)>& travail);
 
+// Le corps de main : la sortie standard sans synchronisation avec stdio, puis deroulerOutil
+// sur std::cout et std::cerr.
+int lancerOutil(std::string_view nom, const std::function<int(std::string& etape)>& travail);
+
 }  // namespace plagiat

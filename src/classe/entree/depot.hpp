@@ -64,13 +64,6 @@ SoumissionsDesignees soumissionsDesignees(const std::vector<std::string>& chemin
 // Les fichiers lus d'une soumission : ceux de son archive, déjà lus, ou ceux du disque.
 SoumissionLue lireFichiers(SoumissionALire s, std::size_t tailleMax = tailleMaxParDefaut);
 
-// Une soumission écartée et pourquoi.
-struct Ecartee {
-  std::string nom;
-  std::string raison;
-  std::string identifiant = {};
-};
-
 // Le chemin des `entrees` que toucherait l'écriture de `cible` : une entrée qui est `cible`
 // même, ou un dossier d'entrée qui la contient, à quelque profondeur que ce soit. Les
 // fichiers et dossiers se comparent par périphérique et inode, pas par nom : ni un lien ni

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "classe/entree/conteneur.hpp"
+#include "classe/entree/ecarts.hpp"
 
 namespace plagiat {
 
@@ -22,15 +23,6 @@ constexpr std::size_t tailleMaxParDefaut = 8'000'000;
 // Les octets qu'une archive contenue dans une soumission peut avoir, telle qu'elle est
 // stockée : elle est lue en mémoire avant d'être ouverte.
 constexpr std::size_t tailleMaxDeConteneur = 64'000'000;
-
-// Un fichier d'archive qui n'est pas lu, et pourquoi : pas une source C, un lien, un chemin
-// qui sortirait de l'archive, une archive trop profonde. `soumission` est vide hors de toute
-// soumission (à la racine de l'archive d'une classe).
-struct MisDeCote {
-  std::string soumission;
-  std::string fichier;
-  std::string raison;
-};
 
 // Les fichiers lus d'une soumission (nom, tous les octets du texte), dans l'ordre de leurs
 // noms, les vides écartés, et ce qui a été mis de côté ; ou pourquoi elle est écartée :

@@ -14,7 +14,7 @@ constexpr std::size_t liensMontres = 10;
 }  // namespace
 
 void ajouterGroupesTexte(const Rapport& r, std::string& t) {
-  const std::vector<Groupe> groupes = grouper(r.paires, r.classe.size());
+  const std::vector<Groupe> groupes = grouper(r.paires, r.classe.soumissions.size());
   if (groupes.empty()) return;
   ajouter(t, "\nGroupes : ", std::to_string(groupes.size()),
           groupes.size() > 1 ? " groupes" : " groupe",
@@ -24,16 +24,17 @@ void ajouterGroupesTexte(const Rapport& r, std::string& t) {
     ajouter(t, "\n", std::to_string(g + 1), ". ");
     for (std::size_t m = 0; m < x.membres.size(); ++m) {
       if (m > 0) t += ", ";
-      t += texteLisible(nomMontre(r.classe[x.membres[m]]));
+      t += texteLisible(nomMontre(r.classe.soumissions[x.membres[m]]));
     }
     ajouter(t, " : ", std::to_string(x.membres.size()), " soumissions, ",
             std::to_string(x.signalees),
             x.signalees > 1 ? " paires signalées\n" : " paire signalée\n");
     for (std::size_t m = 0; m < x.liens.size() && m < liensMontres; ++m) {
       const Paire& p = r.paires[x.liens[m]];
-      ajouter(t, "    ", pourcent(p.score), " %  ", texteLisible(nomMontre(r.classe[p.a])), " ~ ",
-              texteLisible(nomMontre(r.classe[p.b])), " (rang ", std::to_string(x.liens[m] + 1),
-              ")\n");
+      ajouter(t, "    ", pourcent(p.score), " %  ",
+              texteLisible(nomMontre(r.classe.soumissions[p.a])), " ~ ",
+              texteLisible(nomMontre(r.classe.soumissions[p.b])), " (rang ",
+              std::to_string(x.liens[m] + 1), ")\n");
     }
     if (x.liens.size() > liensMontres) {
       ajouter(t, "    et ", std::to_string(x.liens.size() - liensMontres), " autres liens\n");
@@ -42,22 +43,22 @@ void ajouterGroupesTexte(const Rapport& r, std::string& t) {
 }
 
 void ajouterGroupesJson(const Rapport& r, std::string& j) {
-  const std::vector<Groupe> groupes = grouper(r.paires, r.classe.size());
+  const std::vector<Groupe> groupes = grouper(r.paires, r.classe.soumissions.size());
   j += "\"groupes\":[";
   for (std::size_t g = 0; g < groupes.size(); ++g) {
     const Groupe& x = groupes[g];
     j += g > 0 ? ",\n{\"membres\":[" : "\n{\"membres\":[";
     for (std::size_t m = 0; m < x.membres.size(); ++m) {
       if (m > 0) j += ',';
-      ajouterChaineJson(j, nomMontre(r.classe[x.membres[m]]));
+      ajouterChaineJson(j, nomMontre(r.classe.soumissions[x.membres[m]]));
     }
     ajouter(j, "],\"paires_signalees\":", std::to_string(x.signalees), ",\"liens\":[");
     for (std::size_t m = 0; m < x.liens.size(); ++m) {
       const Paire& p = r.paires[x.liens[m]];
       ajouter(j, m > 0 ? ",{\"rang\":" : "{\"rang\":", std::to_string(x.liens[m] + 1), ",\"a\":");
-      ajouterChaineJson(j, nomMontre(r.classe[p.a]));
+      ajouterChaineJson(j, nomMontre(r.classe.soumissions[p.a]));
       j += ",\"b\":";
-      ajouterChaineJson(j, nomMontre(r.classe[p.b]));
+      ajouterChaineJson(j, nomMontre(r.classe.soumissions[p.b]));
       ajouter(j, ",\"score\":", pourcentJson(p.score), "}");
     }
     j += "]}";

@@ -38,11 +38,11 @@ std::string execution(const Rapport& r) {
   }
   std::size_t fichiers = 0;
   for (std::size_t k = 0; k < soumissionsDeLaClasse(r); ++k)
-    fichiers += r.classe[k].fichiers.size();
+    fichiers += r.classe.soumissions[k].fichiers.size();
   ajouter(h, "<dt>Lu</dt><dd>", nombre(fichiers), " fichiers de ", nombre(soumissionsDeLaClasse(r)),
           " soumissions comparées");
   if (avecArchives(r)) {
-    const std::size_t archivees = r.classe.size() - soumissionsDeLaClasse(r);
+    const std::size_t archivees = r.classe.soumissions.size() - soumissionsDeLaClasse(r);
     ajouter(h, ", et ", nombre(archivees),
             archivees > 1 ? " soumissions des années passées qui leur ressemblent"
                           : " soumission des années passées qui leur ressemble");
@@ -68,7 +68,7 @@ std::string execution(const Rapport& r) {
     }
     std::uint64_t lignes = 0;
     double plus = 0;
-    for (const Soumission& s : r.classe) {
+    for (const Soumission& s : r.classe.soumissions) {
       for (const Lignes& l : s.lignesRetirees) lignes += l.derniere - l.premiere + 1;
       plus = std::max(plus, partDuModele(s));
     }
@@ -92,8 +92,8 @@ std::string rangee(const Rapport& r, const Paire& p, const Detail& d, std::size_
   return "<tr class=\"paire\" id=\"rang-" + n + "\" data-rang=\"" + n + "\" tabindex=\"0\"" +
          (p.signalee ? " data-signalee=\"1\"" : "") + "><td>" + n + "</td><td class=\"score\">" +
          pourcent(p.score) + " %</td><td class=\"score\">" + pourcent(d.blocs.score) +
-         " %</td><td>" + echapperHtml(nomMontre(r.classe[p.a])) + "</td><td>" +
-         echapperHtml(nomMontre(r.classe[p.b])) + "</td></tr>\n";
+         " %</td><td>" + echapperHtml(nomMontre(r.classe.soumissions[p.a])) + "</td><td>" +
+         echapperHtml(nomMontre(r.classe.soumissions[p.b])) + "</td></tr>\n";
 }
 
 // La répartition des scores de toutes les paires, par tranches de 5 %, sur une échelle
@@ -157,7 +157,7 @@ std::string histogramme(std::span<const Paire> paires) {
 // Les groupes de soumissions liées par des paires signalées, chacun avec ses membres et ses
 // liens les plus forts (vers leur paire).
 std::string listeDesGroupes(const Rapport& r) {
-  const std::vector<Groupe> groupes = grouper(r.paires, r.classe.size());
+  const std::vector<Groupe> groupes = grouper(r.paires, r.classe.soumissions.size());
   std::string h = "<section id=\"groupes\">\n<h2>Groupes</h2>\n";
   if (groupes.empty()) return h + "<p>Aucune paire signalée, donc aucun groupe.</p>\n</section>\n";
   ajouter(h, "<p>", nombre(groupes.size()), groupes.size() > 1 ? " groupes" : " groupe",
@@ -167,15 +167,17 @@ std::string listeDesGroupes(const Rapport& r) {
   for (const Groupe& g : groupes) {
     h += "<li class=\"groupe\"><span class=\"membres\">";
     for (std::size_t m = 0; m < g.membres.size(); ++m) {
-      ajouter(h, m > 0 ? ", " : "", "<b>", echapperHtml(nomMontre(r.classe[g.membres[m]])), "</b>");
+      ajouter(h, m > 0 ? ", " : "", "<b>",
+              echapperHtml(nomMontre(r.classe.soumissions[g.membres[m]])), "</b>");
     }
     ajouter(h, "</span> (", nombre(g.membres.size()), " soumissions, ", nombre(g.signalees),
             g.signalees > 1 ? " paires signalées)" : " paire signalée)", "<ul>");
     for (const std::size_t k : g.liens) {
       const Paire& p = r.paires[k];
       ajouter(h, "<li><a href=\"#paire-", nombre(k + 1), "\">",
-              echapperHtml(nomMontre(r.classe[p.a])), " ~ ", echapperHtml(nomMontre(r.classe[p.b])),
-              "</a> ", pourcent(p.score), " %</li>");
+              echapperHtml(nomMontre(r.classe.soumissions[p.a])), " ~ ",
+              echapperHtml(nomMontre(r.classe.soumissions[p.b])), "</a> ", pourcent(p.score),
+              " %</li>");
     }
     h += "</ul></li>\n";
   }
@@ -233,7 +235,7 @@ void ecrireHtml(const Rapport& r, std::ostream& sortie) {
   h += "</section>\n";
   h += histogramme(r.paires);
   h += listeDesGroupes(r);
-  if (r.classe.size() <= soumissionsDeLaCarte) {
+  if (r.classe.soumissions.size() <= soumissionsDeLaCarte) {
     h += "<section id=\"carte-des-scores\">\n<h2>Carte des scores</h2>\n<p>Chaque case est une "
          "paire, de blanc (0 %) à rouge (100 %) ; un clic sur une paire du rapport la "
          "détaille.</p>\n<div class=\"large\" id=\"carte\"></div>\n</section>\n";

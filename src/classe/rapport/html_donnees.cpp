@@ -105,21 +105,21 @@ void ajouterMatrice(std::string& j, const Soumission& a, const Soumission& b) {
 
 void ecrireDonneesDeLaPage(const Rapport& r, std::span<const Detail> details,
                            std::ostream& sortie) {
-  const std::size_t n = r.classe.size();
+  const std::size_t n = r.classe.soumissions.size();
   const std::span<const Paire> paires = r.paires.first(details.size());
   std::vector<bool> montree(n, false);
   for (const Paire& p : paires) montree[p.a] = montree[p.b] = true;
   std::string j = "{\"noms\":[";
   for (std::size_t k = 0; k < n; ++k) {
     if (k > 0) j += ',';
-    ajouterChaineJson(j, nomMontre(r.classe[k]));
+    ajouterChaineJson(j, nomMontre(r.classe.soumissions[k]));
   }
   ajouter(j, "],\n\"retenues\":", std::to_string(std::min(pairesRetenues(r).size(), paires.size())),
           ",\n\"sources\":[");
   for (std::size_t k = 0; k < n; ++k) {
     if (k > 0) j += ",\n";
     if (montree[k]) {
-      ajouterSource(j, r.classe[k]);
+      ajouterSource(j, r.classe.soumissions[k]);
     } else {
       j += "null";
     }
@@ -133,8 +133,8 @@ void ecrireDonneesDeLaPage(const Rapport& r, std::span<const Detail> details,
   for (std::size_t k = 0; k < paires.size(); ++k) {
     const Paire& p = paires[k];
     const Detail& d = details[k];
-    const Soumission& a = r.classe[p.a];
-    const Soumission& b = r.classe[p.b];
+    const Soumission& a = r.classe.soumissions[p.a];
+    const Soumission& b = r.classe.soumissions[p.b];
     j += k > 0 ? ",\n" : "\n";
     ajouter(j, "{\"rang\":", std::to_string(k + 1), ",\"a\":", std::to_string(p.a),
             ",\"b\":", std::to_string(p.b), ",\"score\":", pourcentJson(p.score),

@@ -74,25 +74,25 @@ Lignes etendue(const Soumission& s, std::size_t debut, std::size_t longueur) {
 }
 
 EtenduesDeTuile etendues(const Rapport& r, const Paire& p, const Tuile& t) {
-  return {etendue(r.classe[p.a], t.debutA, t.longueur),
-          etendue(r.classe[p.b], t.debutB, t.longueur)};
+  return {etendue(r.classe.soumissions[p.a], t.debutA, t.longueur),
+          etendue(r.classe.soumissions[p.b], t.debutB, t.longueur)};
 }
 
 std::string preuve(const Rapport& r, const Paire& p, const Tuile& t) {
   const EtenduesDeTuile e = etendues(r, p, t);
   const auto cote = [&](std::size_t soumission, const Lignes& x) {
-    return r.classe[soumission].fichiers[x.fichier].nom + ":" + std::to_string(x.premiere) + "-" +
-           std::to_string(x.derniere);
+    return r.classe.soumissions[soumission].fichiers[x.fichier].nom + ":" +
+           std::to_string(x.premiere) + "-" + std::to_string(x.derniere);
   };
   return cote(p.a, e.a) + " ~ " + cote(p.b, e.b) + ", " + std::to_string(t.longueur) + " jetons";
 }
 
 std::size_t soumissionsDeLaClasse(const Rapport& r) {
-  return std::min(r.dansLaClasse, r.classe.size());
+  return std::min(r.classe.deLaClasse, r.classe.soumissions.size());
 }
 
 bool avecArchives(const Rapport& r) {
-  return soumissionsDeLaClasse(r) < r.classe.size();
+  return soumissionsDeLaClasse(r) < r.classe.soumissions.size();
 }
 
 std::string nomMontre(const Soumission& s) {
@@ -100,7 +100,7 @@ std::string nomMontre(const Soumission& s) {
 }
 
 bool avecIdentifiants(const Rapport& r) {
-  return std::any_of(r.classe.begin(), r.classe.end(),
+  return std::any_of(r.classe.soumissions.begin(), r.classe.soumissions.end(),
                      [](const Soumission& s) { return !s.identifiant.empty(); });
 }
 
@@ -114,7 +114,7 @@ std::string resumeDesSoumissions(const Rapport& r) {
     const std::size_t passees = static_cast<std::size_t>(
         std::count_if(r.paires.begin(), r.paires.end(),
                       [&](const Paire& p) { return p.b >= soumissionsDeLaClasse(r); }));
-    const std::size_t archivees = r.classe.size() - soumissionsDeLaClasse(r);
+    const std::size_t archivees = r.classe.soumissions.size() - soumissionsDeLaClasse(r);
     t += " (dont " + std::to_string(passees) + " avec " + std::to_string(archivees) +
          (archivees > 1 ? " soumissions des années passées)" : " soumission des années passées)");
   }
@@ -165,9 +165,9 @@ std::string partsDuModele(const Rapport& r) {
   std::string t = "Part retirée comme reprise du modèle : ";
   for (std::size_t k = 0; k < soumissionsDeLaClasse(r); ++k) {
     if (k > 0) t += ", ";
-    t += r.classe[k].nom;
+    t += r.classe.soumissions[k].nom;
     t += ' ';
-    t += pourcent(partDuModele(r.classe[k]));
+    t += pourcent(partDuModele(r.classe.soumissions[k]));
     t += " %";
   }
   return t + ".";

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "classe/entree/depot.hpp"
+#include "classe/entree/ecarts.hpp"
+#include "classe/score/classe.hpp"
 #include "classe/score/comparaison.hpp"
 
 namespace plagiat {
@@ -29,10 +30,10 @@ struct Execution {
 // listent les sorties texte et HTML : toutes les paires, celles d'un score au moins égal au
 // seuil donné, ou par défaut les paires signalées.
 struct Rapport {
-  const std::vector<Soumission>& classe;
-  std::span<const Paire> paires;           // rangées
-  std::optional<double> seuil;             // de 0 à 1
-  bool tout = false;                       // toutes les paires, quel que soit leur score
+  const Classe& classe;           // la classe, puis les années passées qui l'ont rejointe
+  std::span<const Paire> paires;  // rangées
+  std::optional<double> seuil;    // de 0 à 1
+  bool tout = false;              // toutes les paires, quel que soit leur score
   std::span<const Ecartee> ecartees = {};  // les soumissions écartées à la lecture
   // Les fichiers d'archive qui n'ont pas été lus.
   std::span<const MisDeCote> misDeCote = {};
@@ -42,9 +43,6 @@ struct Rapport {
   // d'autant de paires, sur autant de fils ; la sortie n'en dépend pas.
   unsigned fils = 1;
   std::size_t morceau = 4096;
-  // Les soumissions de la classe, les premières ; les suivantes viennent des archives des
-  // années passées (leur `etiquette` le dit) et ne sont comparées qu'à la classe.
-  std::size_t dansLaClasse = SIZE_MAX;
 };
 
 // Le nombre de soumissions de la classe elle-même.

@@ -15,10 +15,10 @@ namespace {
 void ajouterPreuveJson(std::string& j, const Rapport& r, const Paire& p, const Lignes& a,
                        const Lignes& b, std::string_view champ, const std::string& valeur) {
   j += "{\"fichier_a\":";
-  ajouterChaineJson(j, r.classe[p.a].fichiers[a.fichier].nom);
+  ajouterChaineJson(j, r.classe.soumissions[p.a].fichiers[a.fichier].nom);
   ajouter(j, ",\"lignes_a\":[", std::to_string(a.premiere), ",", std::to_string(a.derniere),
           "],\"fichier_b\":");
-  ajouterChaineJson(j, r.classe[p.b].fichiers[b.fichier].nom);
+  ajouterChaineJson(j, r.classe.soumissions[p.b].fichiers[b.fichier].nom);
   ajouter(j, ",\"lignes_b\":[", std::to_string(b.premiere), ",", std::to_string(b.derniere), "],\"",
           champ, "\":", valeur, "}");
 }
@@ -50,16 +50,17 @@ void ecrireTexte(const Rapport& r, std::ostream& sortie) {
   std::string t = texteLisible(resume(r)) + "\n";
   if (r.avecModele) t += texteLisible(partsDuModele(r)) + "\n";
   sortie << t;
-  ecrireParMorceaux(
-      r, pairesRetenues(r), sortie,
-      [&](std::size_t k, const Paire& p, const Detail& d, std::string& l) {
-        ajouter(l, "\n", std::to_string(k + 1), ". ", pourcent(p.score), " %  (blocs ",
-                pourcent(d.blocs.score), " %)  ", texteLisible(nomMontre(r.classe[p.a])), " ~ ",
-                texteLisible(nomMontre(r.classe[p.b])), "\n");
-        for (std::size_t m = 0; m < d.flux.tuiles.size() && m < preuvesMontrees; ++m) {
-          l += "    " + texteLisible(preuve(r, p, d.flux.tuiles[m])) + "\n";
-        }
-      });
+  ecrireParMorceaux(r, pairesRetenues(r), sortie,
+                    [&](std::size_t k, const Paire& p, const Detail& d, std::string& l) {
+                      ajouter(l, "\n", std::to_string(k + 1), ". ", pourcent(p.score),
+                              " %  (blocs ", pourcent(d.blocs.score), " %)  ",
+                              texteLisible(nomMontre(r.classe.soumissions[p.a])), " ~ ",
+                              texteLisible(nomMontre(r.classe.soumissions[p.b])), "\n");
+                      for (std::size_t m = 0; m < d.flux.tuiles.size() && m < preuvesMontrees;
+                           ++m) {
+                        l += "    " + texteLisible(preuve(r, p, d.flux.tuiles[m])) + "\n";
+                      }
+                    });
   t.clear();
   ajouterGroupesTexte(r, t);
   sortie << t;
@@ -84,16 +85,16 @@ void ecrireCsv(const Rapport& r, std::ostream& sortie) {
           preuves += preuve(r, p, d.flux.tuiles[m]);
         }
         ajouter(l, std::to_string(k + 1), ",", pourcent(p.score), ",", pourcent(d.blocs.score), ",",
-                std::string(verdict(d.detection)), ",", champCsv(r.classe[p.a].nom), ",",
-                champCsv(r.classe[p.b].nom), ",", pourcent(d.flux.couvertureA), ",",
-                pourcent(d.flux.couvertureB), ",", pourcent(d.blocs.couvertureAB), ",",
+                std::string(verdict(d.detection)), ",", champCsv(r.classe.soumissions[p.a].nom),
+                ",", champCsv(r.classe.soumissions[p.b].nom), ",", pourcent(d.flux.couvertureA),
+                ",", pourcent(d.flux.couvertureB), ",", pourcent(d.blocs.couvertureAB), ",",
                 pourcent(d.blocs.couvertureBA), ",", nombreCsv(d.detection), ",", champCsv(preuves),
                 ",", p.signalee ? "oui" : "non");
         if (identifiants) {
-          ajouter(l, ",", champCsv(r.classe[p.a].identifiant), ",",
-                  champCsv(r.classe[p.b].identifiant));
+          ajouter(l, ",", champCsv(r.classe.soumissions[p.a].identifiant), ",",
+                  champCsv(r.classe.soumissions[p.b].identifiant));
         }
-        if (archives) ajouter(l, ",", champCsv(r.classe[p.b].etiquette));
+        if (archives) ajouter(l, ",", champCsv(r.classe.soumissions[p.b].etiquette));
         l += "\n";
       });
 }
@@ -102,14 +103,14 @@ void ecrireJson(const Rapport& r, std::ostream& sortie) {
   std::string j = "{\"soumissions\":[";
   for (std::size_t k = 0; k < soumissionsDeLaClasse(r); ++k) {
     if (k > 0) j += ',';
-    ajouterChaineJson(j, r.classe[k].nom);
+    ajouterChaineJson(j, r.classe.soumissions[k].nom);
   }
   j += "],";
   if (r.avecModele) {
     j += "\"retire_du_modele\":[";
     for (std::size_t k = 0; k < soumissionsDeLaClasse(r); ++k) {
       if (k > 0) j += ',';
-      j += pourcentJson(partDuModele(r.classe[k]));
+      j += pourcentJson(partDuModele(r.classe.soumissions[k]));
     }
     j += "],";
   }
@@ -135,9 +136,9 @@ void ecrireJson(const Rapport& r, std::ostream& sortie) {
       r, r.paires, sortie, [&](std::size_t k, const Paire& p, const Detail& d, std::string& l) {
         l += k > 0 ? ",\n" : "\n";
         ajouter(l, "{\"rang\":", std::to_string(k + 1), ",\"a\":");
-        ajouterChaineJson(l, r.classe[p.a].nom);
+        ajouterChaineJson(l, r.classe.soumissions[p.a].nom);
         l += ",\"b\":";
-        ajouterChaineJson(l, r.classe[p.b].nom);
+        ajouterChaineJson(l, r.classe.soumissions[p.b].nom);
         ajouter(l, ",\"score\":", pourcentJson(p.score),
                 ",\"score_blocs\":", pourcentJson(d.blocs.score),
                 ",\"couverture_a\":", pourcentJson(d.flux.couvertureA),
@@ -156,8 +157,8 @@ void ecrireJson(const Rapport& r, std::ostream& sortie) {
         l += "],\"blocs\":[";
         for (std::size_t m = 0; m < d.blocs.appariements.size() && m < preuvesMontrees; ++m) {
           const Appariement& a = d.blocs.appariements[m];
-          const Bloc& x = r.classe[p.a].blocs[a.blocA];
-          const Bloc& y = r.classe[p.b].blocs[a.blocB];
+          const Bloc& x = r.classe.soumissions[p.a].blocs[a.blocA];
+          const Bloc& y = r.classe.soumissions[p.b].blocs[a.blocB];
           if (m > 0) l += ',';
           ajouterPreuveJson(l, r, p, {x.fichier, x.premiere, x.derniere},
                             {y.fichier, y.premiere, y.derniere}, "similitude",
@@ -166,13 +167,13 @@ void ecrireJson(const Rapport& r, std::ostream& sortie) {
         l += ']';
         if (identifiants) {
           l += ",\"identifiant_a\":";
-          ajouterChaineJson(l, r.classe[p.a].identifiant);
+          ajouterChaineJson(l, r.classe.soumissions[p.a].identifiant);
           l += ",\"identifiant_b\":";
-          ajouterChaineJson(l, r.classe[p.b].identifiant);
+          ajouterChaineJson(l, r.classe.soumissions[p.b].identifiant);
         }
-        if (!r.classe[p.b].etiquette.empty()) {
+        if (r.classe.passee(p.b)) {
           l += ",\"etiquette\":";
-          ajouterChaineJson(l, r.classe[p.b].etiquette);
+          ajouterChaineJson(l, r.classe.soumissions[p.b].etiquette);
         }
         l += '}';
       });

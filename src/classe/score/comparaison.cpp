@@ -88,17 +88,18 @@ Detail detailler(const Soumission& a, const Soumission& b) {
 
 namespace {
 
-// Si la paire (a, b), b d'une archive, se compare dans l'ordre b, a : celui de leurs noms.
-bool aRebours(const Soumission& a, const Soumission& b) {
-  return !b.etiquette.empty() && b.nom < a.nom;
+// Si la paire (a, b), b d'une année passée, se compare dans l'ordre b, a : celui de leurs
+// noms.
+bool aRebours(const Classe& classe, const Paire& p) {
+  return classe.passee(p.b) && classe.soumissions[p.b].nom < classe.soumissions[p.a].nom;
 }
 
 }  // namespace
 
-Detail detailler(const std::vector<Soumission>& classe, const Paire& p) {
-  const Soumission& a = classe[p.a];
-  const Soumission& b = classe[p.b];
-  if (!aRebours(a, b)) return detailler(a, b);
+Detail detailler(const Classe& classe, const Paire& p) {
+  const Soumission& a = classe.soumissions[p.a];
+  const Soumission& b = classe.soumissions[p.b];
+  if (!aRebours(classe, p)) return detailler(a, b);
   Detail d = detailler(b, a);
   for (Tuile& t : d.flux.tuiles) std::swap(t.debutA, t.debutB);
   std::swap(d.flux.couvertureA, d.flux.couvertureB);
@@ -138,7 +139,8 @@ std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigne
         const Soumission& b = classe[p.b];
         // Deux flux sans k-gramme commun n'ont aucune tuile : le pavage le voit d'abord, en
         // parcourant leurs empreintes distinctes.
-        const ScoreFlux s = aRebours(a, b) ? scorerFlux(b, a, exactes) : scorerFlux(a, b, exactes);
+        const bool rebours = p.b >= dansLaClasse && b.nom < a.nom;  // voir aRebours
+        const ScoreFlux s = rebours ? scorerFlux(b, a, exactes) : scorerFlux(a, b, exactes);
         p.score = s.score;
         p.bornee = s.borne || blocsBornes(a, b);
       },
@@ -146,8 +148,7 @@ std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigne
   return paires;
 }
 
-std::vector<Detail> detailler(const std::vector<Soumission>& classe, std::span<const Paire> paires,
-                              unsigned fils) {
+std::vector<Detail> detailler(const Classe& classe, std::span<const Paire> paires, unsigned fils) {
   std::vector<Detail> details(paires.size());
   enParallele(
       paires.size(), fils, [&](std::size_t k) { details[k] = detailler(classe, paires[k]); },

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "classe/score/classe.hpp"
 #include "classe/score/score_blocs.hpp"
 #include "classe/score/score_flux.hpp"
 #include "classe/score/soumission.hpp"
@@ -62,12 +63,11 @@ std::vector<Paire> comparerClasse(
 // par travailMaxDesBlocs.
 Detail detailler(const Soumission& a, const Soumission& b);
 // Le détail d'une paire de la classe ; son flux.score est celui que comparerClasse lui donne.
-// Une paire avec une soumission d'archive (b) se compare dans l'ordre de leurs noms, comme si
-// les deux étaient d'une même classe, et son détail est rendu du côté de a puis de b.
-Detail detailler(const std::vector<Soumission>& classe, const Paire& p);
+// Une paire avec une soumission d'une année passée (b) se compare dans l'ordre de leurs noms, comme
+// si les deux étaient d'une même classe, et son détail est rendu du côté de a puis de b.
+Detail detailler(const Classe& classe, const Paire& p);
 // Le détail de ces paires de la classe, sur `fils` fils, dans leur ordre.
-std::vector<Detail> detailler(const std::vector<Soumission>& classe, std::span<const Paire> paires,
-                              unsigned fils);
+std::vector<Detail> detailler(const Classe& classe, std::span<const Paire> paires, unsigned fils);
 
 // Du plus haut score au plus bas ; à score égal, dans l'ordre des noms. Sur `fils` fils, le
 // même ordre.

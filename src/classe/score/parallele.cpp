@@ -1,5 +1,6 @@
 #include "classe/score/parallele.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <exception>
@@ -9,6 +10,10 @@
 #include <vector>
 
 namespace plagiat {
+
+unsigned filsDe(unsigned demandes) {
+  return demandes > 0 ? demandes : std::max(1u, std::thread::hardware_concurrency());
+}
 
 void enParallele(std::size_t n, unsigned fils, const std::function<void(std::size_t)>& tache,
                  const std::function<void(std::size_t, std::size_t)>& avancement) {

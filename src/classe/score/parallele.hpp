@@ -5,6 +5,9 @@
 
 namespace plagiat {
 
+// Les fils d'exécution d'un travail : `demandes`, ou tous les cœurs si c'est 0.
+unsigned filsDe(unsigned demandes);
+
 // Appelle tache(k) pour chaque k < n, sur `fils` fils d'exécution ; chaque fil prend le k
 // suivant. La première exception d'un fil (la mémoire qui manque) est gardée, les autres fils
 // s'arrêtent, et elle ressort ici. Avec plusieurs fils, le fil appelant ne fait que suivre

@@ -29,7 +29,7 @@ TEST(Rapport, EtendueDansLeFichierQuiEnTientLePlus) {
 }
 
 TEST(Rapport, PairesRetenuesEtResume) {
-  const std::vector<Soumission> classe(4);
+  const Classe classe(std::vector<Soumission>(4));
   std::vector<Paire> paires(6);
   const double scores[] = {0.9, 0.5, 0.5, 0.49, 0.1, 0};
   for (std::size_t k = 0; k < paires.size(); ++k) paires[k].score = scores[k];
@@ -56,7 +56,7 @@ TEST(Rapport, PairesRetenuesEtResume) {
 
 // Les fichiers d'archive mis de côté se comptent à la fin du résumé, après les écartées.
 TEST(Rapport, ResumeDesMisDeCote) {
-  const std::vector<Soumission> classe(2);
+  const Classe classe(std::vector<Soumission>(2));
   std::vector<Paire> paires(1);
   const std::vector<Ecartee> ecartees = {{"zoe", "vide"}};
   const std::vector<MisDeCote> un = {{"alice", "notes.txt", "pas une source C (.c ou .h)"}};
@@ -82,8 +82,9 @@ TEST(Rapport, MemesOctetsQuelsQueSoientLesMorceauxEtLesFils) {
   std::vector<Paire> paires = comparerClasse(classe, 2, [](std::size_t, std::size_t) {});
   ranger(paires, classe);
   signaler(paires);
+  const Classe deLaClasse(classe);
   const auto ecrire = [&](unsigned fils, std::size_t morceau) {
-    Rapport r{classe, paires, std::nullopt, true};
+    Rapport r{deLaClasse, paires, std::nullopt, true};
     r.fils = fils;
     r.morceau = morceau;
     std::ostringstream texte, csv, json;

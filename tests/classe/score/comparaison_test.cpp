@@ -32,7 +32,7 @@ TEST(Comparaison, ResultatIndependantDesFils) {
   const auto resume = [&](unsigned fils) {
     std::vector<Paire> paires = comparerClasse(classe, fils, [](std::size_t, std::size_t) {});
     ranger(paires, classe);
-    const std::vector<Detail> details = detailler(classe, paires, fils);
+    const std::vector<Detail> details = detailler(Classe(classe), paires, fils);
     std::vector<std::tuple<std::size_t, std::size_t, double, double, float>> r;
     for (std::size_t k = 0; k < paires.size(); ++k) {
       r.emplace_back(paires[k].a, paires[k].b, paires[k].score, details[k].blocs.score,
@@ -171,7 +171,7 @@ TEST(Comparaison, DetaillerApresCoup) {
     classe.push_back(preparer(std::string(1, static_cast<char>('a' + k)), {{"a.c", texte}}));
   }
   const std::vector<Paire> paires = comparerClasse(classe, 3, [](std::size_t, std::size_t) {});
-  const std::vector<Detail> details = detailler(classe, std::span(paires).subspan(2, 9), 4);
+  const std::vector<Detail> details = detailler(Classe(classe), std::span(paires).subspan(2, 9), 4);
   ASSERT_EQ(details.size(), 9u);
   bool uneTuile = false;
   for (std::size_t k = 0; k < details.size(); ++k) {
@@ -245,7 +245,9 @@ TEST(Comparaison, PaireAvecUneArchiveDansLOrdreDesNoms) {
         classe, 1, [](std::size_t, std::size_t) {}, 1, enPlus);
     ASSERT_EQ(paires.size(), 1u);
     EXPECT_EQ(paires[0].score, rebours);
-    const Detail d = detailler(classe, paires[0]);
+    Classe avecLAnnee(classe);
+    avecLAnnee.deLaClasse = 1;
+    const Detail d = detailler(avecLAnnee, paires[0]);
     const ScoreFlux attendu = scorerFlux(classe[1], classe[0]);
     EXPECT_EQ(d.flux.score, rebours);
     EXPECT_EQ(d.flux.couvertureA, attendu.couvertureB);

@@ -1,0 +1,119 @@
+#include "classe/analyse.hpp"
+
+#include <memory>
+#include <ostream>
+#include <utility>
+
+#include "classe/entree/depot.hpp"
+#include "classe/entree/lecture_de_classe.hpp"
+#include "classe/passe/annees_passees.hpp"
+#include "classe/passe/archive_sqlite.hpp"
+#include "classe/score/parallele.hpp"
+#include "classe/score/signalement.hpp"
+
+namespace plagiat {
+
+namespace {
+
+constexpr std::string_view outil = "plagiat-classe";
+
+// Le code distribué, prêt à être retiré des soumissions.
+Modele lireModele(const DemandeDAnalyse& d, std::ostream& erreurs) {
+  std::vector<Soumission> fichiers;
+  for (const std::string& m : d.modeles) {
+    SoumissionLue lue = lireFichiers(depuisChemin(m, m, erreurs, d.tailleMax), d.tailleMax);
+    if (!lue.ecartee.empty()) {
+      throw ArretDAnalyse(2, true, "modèle illisible : " + m + " (" + lue.ecartee + ")");
+    }
+    fichiers.push_back(preparer(m, std::move(lue.fichiers)));
+  }
+  return preparerModele(fichiers);
+}
+
+// Les paires dont la comparaison s'est arrêtée à la borne de travail, sur `erreurs`.
+void signalerBornees(const std::vector<Paire>& paires, const Classe& classe,
+                     std::ostream& erreurs) {
+  for (const Paire& p : paires) {
+    if (!p.bornee) continue;
+    erreurs << outil << " : paire " << classe.soumissions[p.a].nom << " ~ "
+            << classe.soumissions[p.b].nom
+            << " arrêtée à la borne de travail : ses scores ne tiennent compte que d'une partie "
+               "de leurs blocs ou de leurs suites communes\n";
+  }
+}
+
+}  // namespace
+
+Analyse analyserClasse(const DemandeDAnalyse& demande, std::ostream& erreurs, std::string& etape,
+                       const std::function<void(std::size_t, std::size_t)>& avancement) {
+  etape = "la lecture du modèle";
+  const Modele modele = lireModele(demande, erreurs);
+
+  // Les archives des années passées, ouvertes en lecture avant tout travail.
+  etape = "l'ouverture des archives";
+  std::vector<std::unique_ptr<ArchivePassee>> archives;
+  for (const std::string& chemin : demande.archives) {
+    try {
+      archives.push_back(ouvrirArchiveSqlite(chemin, AccesALArchive::Lecture));
+    } catch (const ErreurDArchive& e) {
+      throw ArretDAnalyse(2, true, e.what());
+    }
+  }
+
+  etape = "la recherche des soumissions";
+  Analyse analyse;
+  ClasseLue lue = lireClasse(soumissionsDesignees(demande.chemins, erreurs, demande.tailleMax),
+                             demande.tailleMax, outil, erreurs, etape);
+  analyse.ecartees = std::move(lue.ecartees);
+  analyse.misDeCote = std::move(lue.misDeCote);
+
+  // Lues une à une, dans l'ordre de leurs messages ; analysées ensuite sur tous les fils.
+  etape = "l'analyse des soumissions";
+  analyse.fils = filsDe(demande.fils);
+  std::vector<Soumission> soumissions(lue.soumissions.size());
+  enParallele(
+      lue.soumissions.size(), analyse.fils,
+      [&](std::size_t k) {
+        SoumissionEntiere& s = lue.soumissions[k];
+        soumissions[k] = preparer(std::move(s.nom), std::move(s.fichiers));
+        soumissions[k].identifiant = std::move(s.identifiant);
+        exclureModele(soumissions[k], modele);
+      },
+      [](std::size_t, std::size_t) {});
+  lue.soumissions = std::vector<SoumissionEntiere>();
+  if (soumissions.size() < 2) {
+    throw ArretDAnalyse(1, false,
+                        "il faut au moins deux soumissions lisibles, il y en a " +
+                            std::to_string(soumissions.size()));
+  }
+
+  // Les soumissions archivées qui ressemblent à l'une de la classe la rejoignent, après elle.
+  Classe& classe = analyse.classe;
+  classe = Classe(std::move(soumissions));
+  AnneesPassees passees;
+  if (!archives.empty()) {
+    etape = "la recherche dans les archives";
+    std::vector<ArchivePassee*> ouvertes;
+    for (const auto& a : archives) ouvertes.push_back(a.get());
+    try {
+      passees = joindreArchives(classe.soumissions, ouvertes, modele, demande.rarete);
+    } catch (const ErreurDArchive& e) {
+      throw ArretDAnalyse(1, false, e.what());
+    }
+  }
+  if (demande.rarete > 0) {
+    ponderer(classe.soumissions, demande.rarete, classe.deLaClasse, passees.frequences,
+             analyse.fils);
+  }
+  etape = "la comparaison des paires";
+  // Les scores de toutes les paires ; le détail des paires montrées vient à l'écriture,
+  // morceau par morceau, pour que la mémoire ne croisse que de quelques octets par paire.
+  analyse.paires = comparerClasse(classe.soumissions, analyse.fils, avancement, classe.deLaClasse,
+                                  passees.paires);
+  ranger(analyse.paires, classe.soumissions, analyse.fils);
+  analyse.seuilDeSignalement = signaler(analyse.paires, classe.deLaClasse);
+  signalerBornees(analyse.paires, classe, erreurs);
+  return analyse;
+}
+
+}  // namespace plagiat

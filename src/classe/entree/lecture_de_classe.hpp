@@ -1,0 +1,42 @@
+// La lecture des soumissions d'une classe, une à une dans l'ordre de leurs noms, comme la
+// disent les outils : chaque soumission écartée et chaque fichier mis de côté a sa ligne sur
+// l'erreur standard, préfixée du nom de l'outil, à mesure qu'on les trouve.
+#pragma once
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "classe/entree/depot.hpp"
+#include "classe/entree/ecarts.hpp"
+
+namespace plagiat {
+
+// Une soumission lue entière : son nom, l'identifiant de sa plateforme s'il y en a un, ses
+// fichiers (nom, tous les octets du texte).
+struct SoumissionEntiere {
+  std::string nom;
+  std::string identifiant;
+  std::vector<std::pair<std::string, std::string>> fichiers;
+};
+
+// Ce que la lecture d'une classe a donné : les soumissions lues, les écartées, et ce qui a été
+// mis de côté (hors de toute soumission d'abord, puis dans chacune).
+struct ClasseLue {
+  std::vector<SoumissionEntiere> soumissions;
+  std::vector<Ecartee> ecartees;
+  std::vector<MisDeCote> misDeCote;
+};
+
+// "OUTIL : mis de côté[ dans SOUMISSION] : FICHIER (raison)", une ligne chacun sur `erreurs`.
+void signalerMisDeCote(std::string_view outil, const std::vector<MisDeCote>& liste,
+                       std::ostream& erreurs);
+
+// Lit les soumissions désignées, dans leur ordre ; "OUTIL : soumission écartée : NOM (raison)"
+// pour chacune qui ne peut l'être entière. `etape` dit ce qui se lit.
+ClasseLue lireClasse(SoumissionsDesignees designees, std::size_t tailleMax, std::string_view outil,
+                     std::ostream& erreurs, std::string& etape);
+
+}  // namespace plagiat

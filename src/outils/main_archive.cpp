@@ -160,9 +160,7 @@ int ajouter(const Options& o, std::string& etape) {
     archive = plagiat::ouvrirArchiveSqlite(chemin, plagiat::AccesALArchive::Ecriture);
   }
   const plagiat::ParametresDArchive parametres =
-      archive ? archive->parametres()
-              : plagiat::ParametresDArchive{plagiat::longueurMin, plagiat::fenetreParDefaut,
-                                            plagiat::empreintesMinParDefaut};
+      archive ? archive->parametres() : plagiat::parametresNouveaux();
 
   etape = "la recherche des soumissions";
   plagiat::ClasseLue lues =

@@ -1,6 +1,7 @@
 #include "classe/passe/archivage.hpp"
 
 #include "classe/passe/vannage.hpp"
+#include "classe/score/canonique.hpp"
 
 namespace plagiat {
 
@@ -17,6 +18,29 @@ SoumissionAArchiver aArchiver(std::string nom,
   a.kgrammes = index.distinctes;
   a.flux = std::move(s.flux);
   return a;
+}
+
+Indexation indexation(const std::vector<std::uint32_t>& flux,
+                      const ParametresDArchive& parametres) {
+  const IndexDesGraines index = indexer(flux, parametres.k);
+  return {vanner(index, parametres.fenetre, parametres.empreintesMin), index.distinctes};
+}
+
+std::string ecartDeParametres(const ParametresDArchive& parametres) {
+  if (parametres.forme != versionDeLaForme) {
+    return "ses flux viennent de la forme canonique " + std::to_string(parametres.forme) +
+           ", cet outil fait la forme " + std::to_string(versionDeLaForme) +
+           " : archivez de nouveau ses classes avec cette version";
+  }
+  if (parametres.k != longueurMin) {
+    return "ses k-grammes ont " + std::to_string(parametres.k) + " symboles, ceux du score " +
+           std::to_string(longueurMin);
+  }
+  return "";
+}
+
+ParametresDArchive parametresNouveaux() {
+  return {longueurMin, fenetreParDefaut, empreintesMinParDefaut, versionDeLaForme};
 }
 
 Soumission recharger(SoumissionArchivee archivee) {

@@ -2,6 +2,7 @@
 // soumission se calcule par les règles de la classe (preparer, soumission.hpp), jamais par
 // d'autres.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,21 @@ namespace plagiat {
 SoumissionAArchiver aArchiver(std::string nom,
                               std::vector<std::pair<std::string, std::string>> fichiers,
                               const ParametresDArchive& parametres);
+
+// Ce qu'une archive range d'un flux canonique : ses empreintes vannées, et ses k-grammes
+// distincts, croissants, dont elle compte les fréquences.
+struct Indexation {
+  std::vector<std::uint64_t> empreintes;
+  std::vector<std::uint64_t> kgrammes;
+};
+Indexation indexation(const std::vector<std::uint32_t>& flux, const ParametresDArchive& parametres);
+
+// Ce qui empêche l'outil de lire une archive de ces paramètres : "" si rien, sinon la raison
+// (une autre forme canonique, d'autres k-grammes que ceux de la rareté).
+std::string ecartDeParametres(const ParametresDArchive& parametres);
+
+// Les paramètres d'une archive nouvelle.
+ParametresDArchive parametresNouveaux();
 
 // Une soumission archivée de nouveau prête à comparer, comme si ses fichiers venaient d'être lus.
 Soumission recharger(SoumissionArchivee archivee);

@@ -21,14 +21,17 @@ class ErreurDArchive : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Comment une archive calcule ses empreintes : la longueur des k-grammes, la fenêtre du
-// vannage et le nombre d'empreintes sous lequel une soumission courte la rétrécit (vannage.hpp ;
-// 0 dans une archive d'avant, où elle ne rétrécit pas). Fixés à sa création, les mêmes pour
-// toutes ses soumissions.
+// Comment une archive calcule ses empreintes : la forme canonique de ses flux, la longueur des
+// k-grammes, la fenêtre du vannage et le nombre d'empreintes sous lequel une soumission courte la
+// rétrécit (vannage.hpp ; 0 dans une archive d'avant, où elle ne rétrécit pas). Fixés à sa
+// création, les mêmes pour toutes ses soumissions.
 struct ParametresDArchive {
   std::size_t k = 0;
   std::size_t fenetre = 0;
   std::size_t empreintesMin = 0;
+  // La version de la forme canonique (versionDeLaForme, canonique.hpp) dont viennent ses flux,
+  // ses empreintes et ses fréquences : 1 dans une archive qui ne la dit pas.
+  int forme = 1;
 };
 
 // Une soumission prête à archiver (archivage.hpp) : son nom, ses fichiers (nom, tous les

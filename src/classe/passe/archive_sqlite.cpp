@@ -16,6 +16,7 @@
 
 #include "classe/passe/archivage.hpp"
 #include "classe/passe/compression.hpp"
+#include "classe/passe/sqlite.hpp"
 #include "lecture.hpp"
 
 namespace plagiat {
@@ -97,167 +98,6 @@ std::optional<std::vector<std::uint32_t>> fluxDecompresse(std::string_view compr
   return flux;
 }
 
-// Une connexion à la base et le chemin qui la nomme dans les erreurs.
-class Base {
- public:
-  Base(const std::string& chemin, int drapeaux) : chemin_(chemin) {
-    const int r = sqlite3_open_v2(chemin.c_str(), &db_, drapeaux, nullptr);
-    if (r != SQLITE_OK) {
-      const int systeme = db_ != nullptr ? sqlite3_system_errno(db_) : 0;
-      sqlite3_close(db_);
-      db_ = nullptr;
-      if (r == SQLITE_NOMEM) throw std::bad_alloc();
-      throw ErreurDArchive("archive " + chemin + " : ouverture impossible (" +
-                           (systeme != 0 ? raison(systeme) : std::string(sqlite3_errstr(r))) + ")");
-    }
-    sqlite3_extended_result_codes(db_, 1);
-  }
-  Base(const Base&) = delete;
-  Base& operator=(const Base&) = delete;
-  ~Base() { sqlite3_close(db_); }
-
-  sqlite3* db() const { return db_; }
-  const std::string& chemin() const { return chemin_; }
-
-  // L'erreur `code` d'une opération sur la base, dite en français.
-  [[noreturn]] void echec(int code) const {
-    if ((code & 0xFF) == SQLITE_NOMEM) throw std::bad_alloc();
-    throw ErreurDArchive("archive " + chemin_ + " : " + raisonDe(code));
-  }
-
-  void executer(std::string_view sql) const {
-    const std::string texte(sql);
-    if (const int r = sqlite3_exec(db_, texte.c_str(), nullptr, nullptr, nullptr); r != SQLITE_OK) {
-      echec(r);
-    }
-  }
-
- private:
-  std::string raisonDe(int code) const {
-    const int systeme = sqlite3_system_errno(db_);
-    switch (code & 0xFF) {
-      case SQLITE_FULL:
-        return "disque plein, ou fichier trop grand";
-      case SQLITE_READONLY:
-        return "archive en lecture seule";
-      case SQLITE_BUSY:
-      case SQLITE_LOCKED:
-        return "archive occupée par une autre écriture depuis plus de " +
-               std::to_string(attenteMaxMs / 1000) + " s";
-      case SQLITE_NOTADB:
-        return "ce n'est pas une archive de plagiat-archive";
-      case SQLITE_CORRUPT:
-        return "archive endommagée";
-      case SQLITE_PERM:
-      case SQLITE_AUTH:
-        return raison(EACCES);
-      case SQLITE_IOERR:
-      case SQLITE_CANTOPEN:
-        if (systeme == ENOSPC || systeme == EFBIG || systeme == EDQUOT) {
-          return "disque plein, ou fichier trop grand";
-        }
-        return "lecture ou écriture impossible (" +
-               (systeme != 0 ? raison(systeme) : std::string(sqlite3_errstr(code))) + ")";
-      default:
-        return "erreur de SQLite (" + std::string(sqlite3_errstr(code)) + ")";
-    }
-  }
-
-  std::string chemin_;
-  sqlite3* db_ = nullptr;
-};
-
-// Une requête préparée : ses paramètres se lient à partir de 1, ses colonnes se lisent à
-// partir de 0.
-class Requete {
- public:
-  Requete(const Base& base, std::string_view sql) : base_(base) {
-    const int r = sqlite3_prepare_v3(base.db(), sql.data(), static_cast<int>(sql.size()),
-                                     SQLITE_PREPARE_PERSISTENT, &r_, nullptr);
-    if (r != SQLITE_OK) base.echec(r);
-  }
-  Requete(const Requete&) = delete;
-  Requete& operator=(const Requete&) = delete;
-  ~Requete() { sqlite3_finalize(r_); }
-
-  Requete& lier(int i, std::int64_t v) {
-    verifier(sqlite3_bind_int64(r_, i, v));
-    return *this;
-  }
-  Requete& lier(int i, std::string_view texte) {
-    verifier(sqlite3_bind_text64(r_, i, texte.data(), texte.size(), SQLITE_STATIC, SQLITE_UTF8));
-    return *this;
-  }
-  Requete& lierOctets(int i, std::string_view octets) {
-    verifier(sqlite3_bind_blob64(r_, i, octets.empty() ? "" : octets.data(), octets.size(),
-                                 SQLITE_STATIC));
-    return *this;
-  }
-
-  // Vrai tant qu'une ligne vient ; à la fin, la requête se remet à zéro, paramètres gardés.
-  bool ligne() {
-    const int r = sqlite3_step(r_);
-    if (r == SQLITE_ROW) return true;
-    sqlite3_reset(r_);
-    if (r != SQLITE_DONE) base_.echec(r);
-    return false;
-  }
-  // Exécute une requête sans résultat.
-  void faire() {
-    while (ligne()) {
-    }
-  }
-  void remettre() { sqlite3_reset(r_); }
-
-  std::int64_t entier(int c) const { return sqlite3_column_int64(r_, c); }
-  std::string texte(int c) const {
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(r_, c));
-    return t == nullptr ? std::string()
-                        : std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(r_, c)));
-  }
-  std::string octets(int c) const {
-    const auto* t = static_cast<const char*>(sqlite3_column_blob(r_, c));
-    return t == nullptr ? std::string()
-                        : std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(r_, c)));
-  }
-
- private:
-  void verifier(int r) const {
-    if (r != SQLITE_OK) base_.echec(r);
-  }
-
-  const Base& base_;
-  sqlite3_stmt* r_ = nullptr;
-};
-
-// Une transaction : validée par valider(), annulée si elle se termine avant.
-class Transaction {
- public:
-  Transaction(const Base& base, bool ecriture) : base_(base) {
-    base.executer(ecriture ? "BEGIN IMMEDIATE" : "BEGIN");
-  }
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-  ~Transaction() {
-    if (!validee_) sqlite3_exec(base_.db(), "ROLLBACK", nullptr, nullptr, nullptr);
-  }
-  void valider() {
-    base_.executer("COMMIT");
-    validee_ = true;
-  }
-
- private:
-  const Base& base_;
-  bool validee_ = false;
-};
-
-std::int64_t entierDe(const Base& base, std::string_view sql) {
-  Requete r(base, sql);
-  const std::int64_t v = r.ligne() ? r.entier(0) : 0;
-  r.remettre();
-  return v;
-}
-
 class ArchiveSqlite final : public ArchivePassee {
  public:
   ArchiveSqlite(const std::string& chemin, AccesALArchive acces, ParametresDArchive nouvelle)
@@ -302,9 +142,13 @@ class ArchiveSqlite final : public ArchivePassee {
       if (nom == "empreintes_min") {
         parametres_.empreintesMin = static_cast<std::size_t>(r.entier(1));
       }
+      if (nom == "forme") parametres_.forme = static_cast<int>(r.entier(1));
     }
     if (parametres_.k == 0 || parametres_.fenetre == 0) {
       throw ErreurDArchive("archive " + chemin + " : archive endommagée (paramètres absents)");
+    }
+    if (const std::string ecart = ecartDeParametres(parametres_); !ecart.empty()) {
+      throw ErreurDArchive("archive " + chemin + " : " + ecart);
     }
   }
 
@@ -396,11 +240,11 @@ class ArchiveSqlite final : public ArchivePassee {
                              "soumission n° " +
                              std::to_string(id) + " illisible)");
       }
-      const IndexDesGraines index = indexer(*flux, parametres_.k);
-      for (const std::uint64_t v : vanner(index, parametres_.fenetre, parametres_.empreintesMin)) {
+      const Indexation index = indexation(*flux, parametres_);
+      for (const std::uint64_t v : index.empreintes) {
         empreinte.lier(1, signe(v)).lier(2, id).faire();
       }
-      for (const std::uint64_t g : index.distinctes) --frequences[g];
+      for (const std::uint64_t g : index.kgrammes) --frequences[g];
       ++retirees;
     }
     Requete(base_, "DELETE FROM etiquette WHERE nom = ?1").lier(1, etiquette).faire();
@@ -571,6 +415,7 @@ class ArchiveSqlite final : public ArchivePassee {
       r.lier(1, std::string_view("empreintes_min"))
           .lier(2, static_cast<std::int64_t>(p.empreintesMin))
           .faire();
+      r.lier(1, std::string_view("forme")).lier(2, std::int64_t{p.forme}).faire();
       for (std::size_t v = 1; v < etapesDuSchema.size(); ++v) base_.executer(etapesDuSchema[v]);
       base_.executer("PRAGMA application_id = " + std::to_string(identifiantDApplication));
       base_.executer("PRAGMA user_version = " + std::to_string(versionDuSchema));

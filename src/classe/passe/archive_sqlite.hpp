@@ -13,6 +13,7 @@
 
 #include "classe/passe/archive.hpp"
 #include "classe/passe/vannage.hpp"
+#include "classe/score/canonique.hpp"
 #include "classe/score/pavage.hpp"
 
 namespace plagiat {
@@ -21,7 +22,7 @@ constexpr int versionDuSchema = 2;
 // Le plus ancien schéma qui se lit sans mise à jour (les suivants n'ont fait qu'ajouter des
 // paramètres, dont l'absence dit ce que faisait l'archive d'avant).
 constexpr int versionLisibleTelleQuelle = 1;
-constexpr int attenteMaxMs = 60'000;
+constexpr int attenteMaxMs = 60'000;  // l'attente au plus d'une écriture
 
 enum class AccesALArchive { Lecture, Ecriture };
 
@@ -32,6 +33,6 @@ enum class AccesALArchive { Lecture, Ecriture };
 std::unique_ptr<ArchivePassee> ouvrirArchiveSqlite(const std::string& chemin, AccesALArchive acces,
                                                    ParametresDArchive nouvelle = {
                                                        longueurMin, fenetreParDefaut,
-                                                       empreintesMinParDefaut});
+                                                       empreintesMinParDefaut, versionDeLaForme});
 
 }  // namespace plagiat

@@ -12,6 +12,10 @@
 
 namespace plagiat {
 
+// La version de la forme canonique : elle change avec ce que donne canoniser pour un même
+// texte, et une archive des années passées dit de laquelle viennent ses flux et ses empreintes.
+constexpr int versionDeLaForme = 1;
+
 // Un symbole du flux : son texte ("COND", "LOOP", "ID", ";", ...) et la ligne source d'où
 // il vient.
 struct Symbole {

@@ -48,7 +48,7 @@ class ArchiveSqliteTest : public DossierTemporaire {
   }
 
   static SoumissionAArchiver soumission(const std::string& nom, const Fichiers& f) {
-    return aArchiver(nom, f, {longueurMin, fenetreParDefaut, empreintesMinParDefaut});
+    return aArchiver(nom, f, parametresNouveaux());
   }
 
   // Exécute `sql` directement sur le fichier, comme le ferait un autre programme.
@@ -183,6 +183,24 @@ TEST_F(ArchiveSqliteTest, CeQuiNEstPasUneArchiveLisibleEstRefuse) {
        "archive " + f +
            " : schéma 3, plus récent que celui que lit cet outil (2) : mettez "
            "plagiat à jour"},
+      // Des flux d'une autre forme canonique ne se comparent pas aux nouveaux, ni ne se
+      // vérifient par eux : l'archive est refusée, en lecture comme en écriture.
+      {"autre forme canonique",
+       [&] {
+         ouvrir();
+         sql("UPDATE parametres SET valeur = 2 WHERE nom = 'forme'");
+       },
+       AccesALArchive::Lecture,
+       "archive " + f +
+           " : ses flux viennent de la forme canonique 2, cet outil fait la forme 1 : archivez "
+           "de nouveau ses classes avec cette version"},
+      {"autres k-grammes",
+       [&] {
+         ouvrir();
+         sql("UPDATE parametres SET valeur = 7 WHERE nom = 'k'");
+       },
+       AccesALArchive::Ecriture,
+       "archive " + f + " : ses k-grammes ont 7 symboles, ceux du score 9"},
   };
   for (const auto& c : cas) {
     std::filesystem::remove(f);

@@ -13,7 +13,9 @@
 #include "classe/rapport/rapport.hpp"
 #include "classe/score/groupes.hpp"
 #include "page_css.hpp"
+#ifdef PLAGIAT_ESSAI_DE_PAGE
 #include "page_essai_js.hpp"
+#endif
 #include "page_js.hpp"
 #include "page_paire_js.hpp"
 
@@ -246,8 +248,11 @@ void ecrireHtml(const Rapport& r, std::ostream& sortie) {
   ecrireDonneesDeLaPage(r, details, sortie);
   sortie << "</script>\n<script>\n"
          << scriptDeLaPage << "</script>\n<script>\n"
-         << scriptDeLaPaire << "</script>\n<script>\n"
-         << scriptDEssai << "</script>\n</body>\n</html>\n";
+         << scriptDeLaPaire << "</script>\n";
+#ifdef PLAGIAT_ESSAI_DE_PAGE
+  sortie << "<script>\n" << scriptDEssai << "</script>\n";
+#endif
+  sortie << "</body>\n</html>\n";
 }
 
 }  // namespace plagiat

@@ -50,7 +50,7 @@ def lire(depot, commit, chemin, blob, caches=(), miroirs=()):
                 octets = open(f, "rb").read()
                 if not blob or empreinte_git(octets) == blob:
                     return octets
-                # read_file peut rendre le texte sans la fin de ligne finale : on tolère
+                # une copie du texte peut venir sans la fin de ligne finale : on tolère
                 for essai in (octets + b"\n", octets.replace(b"\n", b"\r\n")):
                     if empreinte_git(essai) == blob:
                         return essai

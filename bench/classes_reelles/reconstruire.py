@@ -9,7 +9,7 @@ Chaque fichier du manifeste (dépôt, commit, chemin, empreinte git « blob ») 
   1. dans chaque dossier --cache, sous le nom cle_cache(dépôt, commit, chemin) (sha256 de
      « dépôt\\ncommit\\nchemin », voir commun.py) ou sous le nom de son empreinte git ;
   2. dans chaque dossier --miroirs (aucun par défaut), copies git de dépôts
-     rangées en PROPRIETAIRE+NOM/repo, comme les laisse l'outil fetch : « git show commit:chemin ».
+     rangées en PROPRIETAIRE+NOM/repo, un clone sans copie de travail par dépôt : « git show commit:chemin ».
 Le contenu doit avoir l'empreinte git attendue, sinon il est refusé.
 
 --besoins          n'écrit rien : liste ce qui manque (dépôt, commit, chemin, nom de cache),

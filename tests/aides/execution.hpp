@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +56,15 @@ class DossierTemporaire : public ::testing::Test {
   }
 
   std::string chemin(const std::string& nom) const { return dossier + "/" + nom; }
+
+  // Une copie de `binaire` dans le dossier du test, qu'un autre utilisateur peut lancer même
+  // quand la construction est sous un dossier que seul root traverse.
+  std::string copieLancable(const char* binaire) const {
+    const std::string copie = chemin(std::filesystem::path(binaire).filename().string());
+    std::filesystem::copy_file(binaire, copie, std::filesystem::copy_options::overwrite_existing);
+    chmod(copie.c_str(), 0755);
+    return copie;
+  }
 
   std::string fichier(const std::string& nom, const std::string& texte) const {
     ecrire(chemin(nom), texte);

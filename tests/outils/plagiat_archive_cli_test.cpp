@@ -58,7 +58,7 @@ class ArchiveCli : public DossierTemporaire {
   pid_t demarrer(
       const std::vector<std::string>& arguments, const std::string& nom,
       const std::function<void()>& avant = [] {}) const {
-    std::vector<char*> argv{const_cast<char*>(PLAGIAT_BINAIRE_plagiat_archive)};
+    std::vector<char*> argv{const_cast<char*>(binaire.c_str())};
     for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const std::string sortie = chemin(nom + ".sortie"), erreurs = chemin(nom + ".erreurs");
@@ -82,6 +82,9 @@ class ArchiveCli : public DossierTemporaire {
     r.erreurs = contenu(chemin(nom + ".erreurs"));
     return r;
   }
+
+  std::string binaire =
+      PLAGIAT_BINAIRE_plagiat_archive;  // celui que lancent demarrer et lancerAvec
 
   Resultat lancerAvec(const std::vector<std::string>& arguments,
                       const std::function<void()>& avant) const {
@@ -400,6 +403,7 @@ TEST_F(ArchiveCli, DisquePleinEtLectureSeuleLaissentLArchiveCommeAvant) {
   // alors lancé sous un autre utilisateur.
   chmod(dossier.c_str(), 0777);
   chmod(archive().c_str(), 0444);
+  binaire = copieLancable(PLAGIAT_BINAIRE_plagiat_archive);
   const auto autre = [] {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
   };

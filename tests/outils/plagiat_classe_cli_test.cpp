@@ -422,6 +422,7 @@ TEST_F(ClasseHostile, SousDossierIllisible) {
     // root lit tout : l'outil tourne comme nobody, qui peut traverser le dossier du test.
     chmod(dossier.c_str(), 0755);
     binaire = "/usr/bin/setpriv";
+    arguments[0] = copieLancable(PLAGIAT_BINAIRE_plagiat_classe);
     arguments.insert(arguments.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups"});
   } else {
     arguments.erase(arguments.begin());

@@ -75,9 +75,8 @@ Analyse analyserClasse(const DemandeDAnalyse& demande, std::ostream& erreurs, st
       lue.soumissions.size(), analyse.fils,
       [&](std::size_t k) {
         SoumissionEntiere& s = lue.soumissions[k];
-        soumissions[k] = preparer(std::move(s.nom), std::move(s.fichiers));
-        soumissions[k].identifiant = std::move(s.identifiant);
-        exclureModele(soumissions[k], modele);
+        soumissions[k] =
+            preparer({std::move(s.nom), std::move(s.identifiant)}, std::move(s.fichiers), modele);
       },
       [](std::size_t, std::size_t) {});
   lue.soumissions = std::vector<SoumissionEntiere>();

@@ -66,11 +66,7 @@ AnneesPassees joindreArchives(std::vector<Soumission>& classe,
       for (const Partage& p : candidatesDansLArchive(*archives[x], classe[a], pesee)) {
         auto [ici, nouvelle] = place.try_emplace(p.soumission, 0);
         if (nouvelle) {
-          SoumissionArchivee archivee = archives[x]->soumission(p.soumission);
-          std::string etiquette = std::move(archivee.etiquette);
-          classe.push_back(recharger(std::move(archivee)));
-          classe.back().etiquette = std::move(etiquette);
-          exclureModele(classe.back(), modele);
+          classe.push_back(recharger(archives[x]->soumission(p.soumission), modele));
           ici->second = static_cast<std::uint32_t>(classe.size() - 1);
         }
         passees.paires.emplace_back(static_cast<std::uint32_t>(a), ici->second);

@@ -43,8 +43,9 @@ ParametresDArchive parametresNouveaux() {
   return {longueurMin, fenetreParDefaut, empreintesMinParDefaut, versionDeLaForme};
 }
 
-Soumission recharger(SoumissionArchivee archivee) {
-  return preparer(std::move(archivee.nom), std::move(archivee.fichiers));
+Soumission recharger(SoumissionArchivee archivee, const Modele& modele) {
+  return preparer({std::move(archivee.nom), "", std::move(archivee.etiquette)},
+                  std::move(archivee.fichiers), modele);
 }
 
 }  // namespace plagiat

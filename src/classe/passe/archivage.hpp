@@ -34,7 +34,8 @@ std::string ecartDeParametres(const ParametresDArchive& parametres);
 // Les paramètres d'une archive nouvelle.
 ParametresDArchive parametresNouveaux();
 
-// Une soumission archivée de nouveau prête à comparer, comme si ses fichiers venaient d'être lus.
-Soumission recharger(SoumissionArchivee archivee);
+// Une soumission archivée de nouveau prête à comparer, comme si ses fichiers venaient d'être lus,
+// avec son étiquette, le modèle retiré comme des autres.
+Soumission recharger(SoumissionArchivee archivee, const Modele& modele = {});
 
 }  // namespace plagiat

@@ -29,6 +29,30 @@ void ajouterBlocs(Soumission& s, std::size_t fichier, const std::vector<std::uin
 
 }  // namespace
 
+Soumission Soumission::copier() const {
+  Soumission c;
+  c.nom = nom;
+  c.fichiers = fichiers;
+  c.blocs = blocs;
+  for (Bloc& b : c.blocs) {
+    // La même place dans la table de la copie que dans celle de l'original.
+    const Jeton* debut = fichiers[b.fichier].table.jetons.data();
+    const auto decalage = static_cast<std::size_t>(b.ligne.data() - debut);
+    b.ligne = LigneDeBloc(c.fichiers[b.fichier].table.jetons.data() + decalage, b.ligne.size());
+  }
+  c.flux = flux;
+  c.origines = origines;
+  c.graines = graines;
+  c.symbolesLus = symbolesLus;
+  c.retires = retires;
+  c.lignesRetirees = lignesRetirees;
+  c.poids = poids;
+  c.poidsTotal = poidsTotal;
+  c.identifiant = identifiant;
+  c.etiquette = etiquette;
+  return c;
+}
+
 Soumission preparer(std::string nom, std::vector<std::pair<std::string, std::string>> fichiers) {
   Soumission s;
   s.nom = std::move(nom);
@@ -62,6 +86,15 @@ Modele preparerModele(const std::vector<Soumission>& fichiersDuModele) {
   }
   m.graines = indexer(m.flux, longueurModele);
   return m;
+}
+
+Soumission preparer(Identite identite, std::vector<std::pair<std::string, std::string>> fichiers,
+                    const Modele& modele) {
+  Soumission s = preparer(std::move(identite.nom), std::move(fichiers));
+  s.identifiant = std::move(identite.identifiant);
+  s.etiquette = std::move(identite.etiquette);
+  exclureModele(s, modele);
+  return s;
 }
 
 void exclureModele(Soumission& s, const Modele& modele) {

@@ -49,7 +49,19 @@ struct Lignes {
 // leurs flux canoniques bout à bout, une barrière entre deux fichiers (codés, avec l'origine
 // de chaque symbole et l'index de leurs k-grammes). `retires` compte les symboles retirés
 // comme repris du modèle, parmi `symbolesLus`, et `lignesRetirees` dit d'où ils viennent.
+//
+// Ses blocs désignent les lignes de ses propres tables : une copie désignerait celles de
+// l'original. Elle se déplace donc, mais ne se copie que par copier(), qui refait ses blocs.
 struct Soumission {
+  Soumission() = default;
+  Soumission(Soumission&&) = default;
+  Soumission& operator=(Soumission&&) = default;
+  Soumission(const Soumission&) = delete;
+  Soumission& operator=(const Soumission&) = delete;
+
+  // Une soumission de mêmes valeurs, dont les blocs désignent ses propres tables.
+  Soumission copier() const;
+
   std::string nom;
   std::vector<Fichier> fichiers;
   std::vector<Bloc> blocs;
@@ -77,6 +89,19 @@ struct Modele {
 };
 constexpr std::size_t longueurModele = 7;  // symboles d'une suite reprise du modèle, au moins
 Modele preparerModele(const std::vector<Soumission>& fichiersDuModele);
+
+// Ce qui nomme une soumission : son nom, l'identifiant de la plateforme qui l'a exportée s'il y
+// en a une, l'étiquette de l'archive qui l'a gardée pour une soumission d'une année passée.
+struct Identite {
+  std::string nom;
+  std::string identifiant = {};
+  std::string etiquette = {};
+};
+
+// La soumission de ces fichiers ainsi nommée, le modèle retiré (exclureModele) : complète, à ses
+// poids près, que lui donne sa classe (ponderer, rarete.hpp).
+Soumission preparer(Identite identite, std::vector<std::pair<std::string, std::string>> fichiers,
+                    const Modele& modele);
 
 // Retire du flux de `s` les suites d'au moins longueurModele symboles qu'il partage avec le
 // modèle (trouvées par le même pavage) : chacune devient une barrière, qu'aucune suite commune

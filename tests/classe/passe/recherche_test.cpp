@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "classe/score/rarete.hpp"
 #include "classe/score/score_flux.hpp"
 #include "execution.hpp"
+#include "soumissions.hpp"
 
 using namespace plagiat;
 
@@ -57,7 +59,7 @@ std::string pyramide(int graine) {
 
 // La pesée que fait une classe vue avec l'archive : ses k-grammes comptés dans la classe et
 // dans l'archive.
-Pesee peseeDe(ArchivePassee& archive, const std::vector<Soumission>& classe) {
+Pesee peseeDe(ArchivePassee& archive, std::span<const Soumission> classe) {
   Pesee pesee;
   pesee.soumissions = classe.size() + archive.nombreDeSoumissions();
   for (const Soumission& s : classe) {
@@ -70,6 +72,10 @@ Pesee peseeDe(ArchivePassee& archive, const std::vector<Soumission>& classe) {
     for (const std::uint64_t g : s.graines.distinctes) ++pesee.frequences[g];
   }
   return pesee;
+}
+
+Pesee peseeDe(ArchivePassee& archive, const Soumission& s) {
+  return peseeDe(archive, std::span<const Soumission>(&s, 1));
 }
 
 class RechercheArchive : public DossierTemporaire {};
@@ -91,15 +97,15 @@ TEST_F(RechercheArchive, UneCopieTrouveSonOriginalLeCodeDeTousNeProposePersonne)
   std::string copie = programme(3);
   copie.replace(copie.find("calcul"), 6, "somme");
   const Soumission s = preparer("nouvelle", {{"copie.c", copie}, {"tri.c", trier}});
-  const std::vector<Partage> trouvees = candidatesDansLArchive(*archive, s, peseeDe(*archive, {s}));
+  const std::vector<Partage> trouvees = candidatesDansLArchive(*archive, s, peseeDe(*archive, s));
   ASSERT_FALSE(trouvees.empty());
   EXPECT_EQ(trouvees[0].soumission, original);
   // Le tri, qu'ont toutes les soumissions, ne pèse rien : il n'est pas lu.
-  for (const EmpreintePesee& e : empreintesALire(p, s, peseeDe(*archive, {s}))) {
+  for (const EmpreintePesee& e : empreintesALire(p, s, peseeDe(*archive, s))) {
     EXPECT_GT(e.poids, 0);
   }
   const Soumission seul = preparer("seul", {{"m.c", principal}});
-  EXPECT_TRUE(candidatesDansLArchive(*archive, seul, peseeDe(*archive, {seul})).empty());
+  EXPECT_TRUE(candidatesDansLArchive(*archive, seul, peseeDe(*archive, seul)).empty());
 
   // Rechargée, la soumission archivée est celle que donnent ses fichiers.
   const Soumission rechargee = recharger(archive->soumission(original));
@@ -125,9 +131,9 @@ TEST_F(RechercheArchive, UnExerciceCourtProposeToutesLesSolutionsProches) {
   archive->ajouter("2023", archivees, 1);
   const std::vector<std::int64_t> ids = archive->soumissionsDe("2023");  // par nom
   for (const int graine : {7, 12, 30}) {
-    const Soumission s = preparer("nouvelle", {{"mario.c", pyramide(graine)}});
-    std::vector<Soumission> tous = ensemble;
-    tous.push_back(s);
+    Soumission s = preparer("nouvelle", {{"mario.c", pyramide(graine)}});
+    std::vector<Soumission> tous = copies(ensemble);
+    tous.push_back(s.copier());
     ponderer(tous);
     std::vector<std::int64_t> attendues;
     for (std::size_t e = 0; e < ensemble.size(); ++e) {
@@ -135,7 +141,7 @@ TEST_F(RechercheArchive, UnExerciceCourtProposeToutesLesSolutionsProches) {
     }
     ASSERT_GT(attendues.size(), 5u) << graine;
     std::vector<std::int64_t> trouvees;
-    for (const Partage& p : candidatesDansLArchive(*archive, s, peseeDe(*archive, {s}))) {
+    for (const Partage& p : candidatesDansLArchive(*archive, s, peseeDe(*archive, s))) {
       trouvees.push_back(p.soumission);
     }
     std::sort(trouvees.begin(), trouvees.end());

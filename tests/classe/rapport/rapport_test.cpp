@@ -10,6 +10,7 @@
 
 #include "aides.hpp"
 #include "classe/score/signalement.hpp"
+#include "soumissions.hpp"
 
 using namespace plagiat;
 
@@ -82,7 +83,7 @@ TEST(Rapport, MemesOctetsQuelsQueSoientLesMorceauxEtLesFils) {
   std::vector<Paire> paires = comparerClasse(classe, 2, [](std::size_t, std::size_t) {});
   ranger(paires, classe);
   signaler(paires);
-  const Classe deLaClasse(classe);
+  const Classe deLaClasse(copies(classe));
   const auto ecrire = [&](unsigned fils, std::size_t morceau) {
     Rapport r{deLaClasse, paires, std::nullopt, true};
     r.fils = fils;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "aides.hpp"
+#include "soumissions.hpp"
 
 using namespace plagiat;
 
@@ -32,7 +33,7 @@ TEST(Comparaison, ResultatIndependantDesFils) {
   const auto resume = [&](unsigned fils) {
     std::vector<Paire> paires = comparerClasse(classe, fils, [](std::size_t, std::size_t) {});
     ranger(paires, classe);
-    const std::vector<Detail> details = detailler(Classe(classe), paires, fils);
+    const std::vector<Detail> details = detailler(Classe(copies(classe)), paires, fils);
     std::vector<std::tuple<std::size_t, std::size_t, double, double, float>> r;
     for (std::size_t k = 0; k < paires.size(); ++k) {
       r.emplace_back(paires[k].a, paires[k].b, paires[k].score, details[k].blocs.score,
@@ -109,11 +110,11 @@ TEST(Comparaison, EmpreintesExactesSeulementSansCollision) {
   std::vector<Soumission> classe = preparees({suite(1, 20), suite(5, 20), suite(100, 12), {}});
   EXPECT_TRUE(empreintesExactes(classe));
   // Une empreinte donnée à un autre k-gramme : deux k-grammes différents la partagent.
-  std::vector<Soumission> confondue = classe;
+  std::vector<Soumission> confondue = copies(classe);
   confondue[2].graines.distinctes[0] = classe[0].graines.distinctes[0];
   EXPECT_FALSE(empreintesExactes(confondue));
   // Deux k-grammes d'une même soumission sous une même empreinte.
-  std::vector<Soumission> melee = classe;
+  std::vector<Soumission> melee = copies(classe);
   melee[1].graines.uniformes[0] = false;
   EXPECT_FALSE(empreintesExactes(melee));
 }
@@ -136,8 +137,8 @@ TEST(Comparaison, MemoireQuiManqueDansUnFil) {
     texte += instructions[(alea >> 16) % 5];
   }
   texte += "}\n";
-  const std::vector<Soumission> classe = {preparer("a", {{"a.c", texte}}),
-                                          preparer("b", {{"b.c", texte}})};
+  const std::vector<Soumission> classe =
+      soumissions(preparer("a", {{"a.c", texte}}), preparer("b", {{"b.c", texte}}));
   const pid_t pid = fork();
   if (pid == 0) {
     long pages = 0;
@@ -171,7 +172,8 @@ TEST(Comparaison, DetaillerApresCoup) {
     classe.push_back(preparer(std::string(1, static_cast<char>('a' + k)), {{"a.c", texte}}));
   }
   const std::vector<Paire> paires = comparerClasse(classe, 3, [](std::size_t, std::size_t) {});
-  const std::vector<Detail> details = detailler(Classe(classe), std::span(paires).subspan(2, 9), 4);
+  const std::vector<Detail> details =
+      detailler(Classe(copies(classe)), std::span(paires).subspan(2, 9), 4);
   ASSERT_EQ(details.size(), 9u);
   bool uneTuile = false;
   for (std::size_t k = 0; k < details.size(); ++k) {
@@ -245,7 +247,7 @@ TEST(Comparaison, PaireAvecUneArchiveDansLOrdreDesNoms) {
         classe, 1, [](std::size_t, std::size_t) {}, 1, enPlus);
     ASSERT_EQ(paires.size(), 1u);
     EXPECT_EQ(paires[0].score, rebours);
-    Classe avecLAnnee(classe);
+    Classe avecLAnnee(copies(classe));
     avecLAnnee.deLaClasse = 1;
     const Detail d = detailler(avecLAnnee, paires[0]);
     const ScoreFlux attendu = scorerFlux(classe[1], classe[0]);

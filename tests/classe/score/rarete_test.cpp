@@ -7,6 +7,7 @@
 
 #include "aides.hpp"
 #include "classe/score/score_flux.hpp"
+#include "soumissions.hpp"
 
 using namespace plagiat;
 
@@ -27,8 +28,9 @@ TEST(Rarete, CeQueToutLaClassePartageNePesePlus) {
   // Un symbole à cheval sur les deux prendrait le poids des k-grammes qui les joignent.
   const std::vector<std::uint32_t> barre = {barriere};
   const auto x = suite(1, 20) + barre, y = suite(100, 20);
-  std::vector<Soumission> classe = {depuisFlux(x + y), depuisFlux(x + y),
-                                    depuisFlux(x + suite(200, 20)), depuisFlux(x + suite(300, 20))};
+  std::vector<Soumission> classe =
+      soumissions(depuisFlux(x + y), depuisFlux(x + y), depuisFlux(x + suite(200, 20)),
+                  depuisFlux(x + suite(300, 20)));
   EXPECT_NEAR(scorerFlux(classe[0], classe[2]).score, 0.5, 1e-9);
   ponderer(classe);
   ASSERT_EQ(classe[0].poids.size(), 41u);
@@ -39,7 +41,7 @@ TEST(Rarete, CeQueToutLaClassePartageNePesePlus) {
   EXPECT_DOUBLE_EQ(scorerFlux(classe[0], classe[2]).score, 0.0);
   EXPECT_DOUBLE_EQ(scorerFlux(classe[0], classe[1]).score, 1.0);
   // Une classe de deux : la paire elle-même, rien n'est commun à d'autres.
-  std::vector<Soumission> deux = {depuisFlux(x + y), depuisFlux(x + suite(200, 20))};
+  std::vector<Soumission> deux = soumissions(depuisFlux(x + y), depuisFlux(x + suite(200, 20)));
   ponderer(deux);
   EXPECT_NEAR(scorerFlux(deux[0], deux[1]).score, 0.5, 1e-9);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "classe/score/canonique.hpp"
 #include "classe/score/pavage.hpp"
 #include "detection.hpp"
+#include "soumissions.hpp"
 
 using namespace plagiat;
 
@@ -30,7 +32,7 @@ TEST(Preparer, BlocsDeTousLesFichiersEtLeursLignes) {
 TEST(Preparer, ModeleRetireDuFlux) {
   Soumission s = preparer("bob", {{"a.c", trier + principal}});
   const std::size_t avant = s.graines.symboles;
-  const Modele modele = preparerModele({preparer("modèle", {{"m.c", principal}})});
+  const Modele modele = preparerModele(soumissions(preparer("modèle", {{"m.c", principal}})));
   exclureModele(s, modele);
   ASSERT_EQ(s.blocs.size(), 2u);
   EXPECT_TRUE(s.blocs[0].compte);
@@ -74,5 +76,24 @@ TEST(Preparer, FluxDeTousLesFichiersEtTousLeursOctets) {
   for (std::size_t k = 0; k < b.codes.size(); ++k) {
     EXPECT_EQ(s.origines[a.codes.size() + 1 + k].fichier, 1u) << k;
     EXPECT_EQ(s.origines[a.codes.size() + 1 + k].ligne, b.lignes[k]) << k;
+  }
+}
+
+// Une copie faite par copier() garde des blocs qui désignent ses propres tables : ils restent
+// lisibles, et égaux à ceux de l'original, une fois l'original détruit.
+TEST(Preparer, UneCopieAGardeSesPropresBlocs) {
+  auto original = std::make_unique<Soumission>(
+      preparer("bob", {{"a.c", trier + principal}, {"b.c", principal + trier}}));
+  std::vector<std::vector<Jeton>> attendus;
+  for (const Bloc& b : original->blocs) attendus.emplace_back(b.ligne.begin(), b.ligne.end());
+  const Soumission copie = original->copier();
+  original.reset();
+  ASSERT_EQ(copie.blocs.size(), attendus.size());
+  for (std::size_t k = 0; k < attendus.size(); ++k) {
+    const Bloc& b = copie.blocs[k];
+    const std::vector<Jeton>& jetons = copie.fichiers[b.fichier].table.jetons;
+    EXPECT_GE(b.ligne.data(), jetons.data()) << k;
+    EXPECT_LE(b.ligne.data() + b.ligne.size(), jetons.data() + jetons.size()) << k;
+    EXPECT_EQ(std::vector<Jeton>(b.ligne.begin(), b.ligne.end()), attendus[k]) << k;
   }
 }

@@ -219,15 +219,20 @@ int executer(int argc, char** argv, std::string& etape) {
                                std::string(plagiat::version),
                                std::vector<std::string>(argv + 1, argv + argc), o.demande.modeles,
                                analyse.seuilDeSignalement};
-  const plagiat::Rapport rapport{analyse.classe,
-                                 analyse.paires,
-                                 o.seuil,
-                                 o.tout,
-                                 analyse.ecartees,
-                                 analyse.misDeCote,
-                                 !o.demande.modeles.empty(),
-                                 &execution,
-                                 analyse.fils};
+  plagiat::Rapport rapport{analyse.classe,
+                           analyse.paires,
+                           o.seuil,
+                           o.tout,
+                           analyse.ecartees,
+                           analyse.misDeCote,
+                           !o.demande.modeles.empty(),
+                           &execution,
+                           analyse.fils};
+  // Le détail des paires que montrent à la fois la sortie standard et le rapport HTML ne se
+  // calcule qu'une fois.
+  const std::vector<plagiat::Detail> details =
+      plagiat::detaillerPourLesSorties(rapport, o.html.has_value());
+  rapport.details = details;
   switch (o.format) {
     case Format::Texte:
       plagiat::ecrireTexte(rapport, std::cout);

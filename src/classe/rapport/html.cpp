@@ -188,14 +188,25 @@ std::string listeDesGroupes(const Rapport& r) {
 
 }  // namespace
 
+std::size_t pairesDetailleesParLaPage(const Rapport& r) {
+  const std::size_t listees = std::min(pairesRetenues(r).size(), lignesDuClassement);
+  return listees + std::min(r.paires.size() - listees, pairesEnPlus);
+}
+
 void ecrireHtml(const Rapport& r, std::ostream& sortie) {
   const std::span<const Paire> retenues = pairesRetenues(r);
   const std::span<const Paire> listees =
       retenues.first(std::min(retenues.size(), lignesDuClassement));
   const std::size_t autres = std::min(r.paires.size() - listees.size(), pairesEnPlus);
-  // Les paires que la page détaille : leurs tuiles et leurs appariements.
-  const std::vector<Detail> details =
-      detailler(r.classe, r.paires.first(listees.size() + autres), r.fils);
+  // Les paires que la page détaille : leurs tuiles et leurs appariements, calculés une fois
+  // pour toutes les sorties s'ils l'ont été (Rapport::details).
+  const std::size_t detaillees = listees.size() + autres;
+  std::vector<Detail> calcules;
+  if (r.details.size() < detaillees)
+    calcules = detailler(r.classe, r.paires.first(detaillees), r.fils);
+  const std::span<const Detail> details = r.details.size() >= detaillees
+                                              ? r.details.first(detaillees)
+                                              : std::span<const Detail>(calcules);
   std::string h =
       "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"

@@ -17,6 +17,11 @@ std::span<const Paire> pairesRetenues(const Rapport& r) {
   return r.paires.first(n);
 }
 
+std::vector<Detail> detaillerPourLesSorties(const Rapport& r, bool html) {
+  if (!html) return {};
+  return detailler(r.classe, r.paires.first(pairesDetailleesParLaPage(r)), r.fils);
+}
+
 void ecrireParMorceaux(
     const Rapport& r, std::span<const Paire> paires, std::ostream& sortie,
     const std::function<void(std::size_t, const Paire&, const Detail&, std::string&)>& former) {
@@ -33,7 +38,11 @@ void ecrireParMorceaux(
           const std::size_t premiere = debut + m * pairesParPart;
           for (std::size_t k = premiere; k < std::min(fin, premiere + pairesParPart); ++k) {
             const Paire& p = paires[k];
-            former(k, p, detailler(r.classe, p), parts[m]);
+            if (&p - r.paires.data() < static_cast<std::ptrdiff_t>(r.details.size())) {
+              former(k, p, r.details[static_cast<std::size_t>(&p - r.paires.data())], parts[m]);
+            } else {
+              former(k, p, detailler(r.classe, p), parts[m]);
+            }
           }
         },
         [](std::size_t, std::size_t) {});

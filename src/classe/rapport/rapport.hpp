@@ -43,6 +43,10 @@ struct Rapport {
   // d'autant de paires, sur autant de fils ; la sortie n'en dépend pas.
   unsigned fils = 1;
   std::size_t morceau = 4096;
+  // Le détail des premières paires rangées, s'il a été calculé une fois pour toutes les sorties
+  // (detaillerPourLesSorties) : celles qui en ont besoin le lisent ici, et ne calculent que
+  // celui des paires suivantes.
+  std::span<const Detail> details = {};
 };
 
 // Le nombre de soumissions de la classe elle-même.
@@ -62,6 +66,14 @@ void ecrireParMorceaux(
 
 // Les paires montrées par les sorties texte et HTML : les premières du classement.
 std::span<const Paire> pairesRetenues(const Rapport& r);
+
+// Combien des premières paires rangées le rapport HTML détaille : celles qu'il classe et celles
+// qu'il montre à la demande (html.hpp).
+std::size_t pairesDetailleesParLaPage(const Rapport& r);
+
+// Le détail des paires que les sorties demandées montrent toutes deux, calculé une fois sur
+// r.fils fils : celles de la page HTML (avec `html`), aucune sinon.
+std::vector<Detail> detaillerPourLesSorties(const Rapport& r, bool html);
 
 // Une paire par ligne, ses tuiles les plus longues en dessous.
 void ecrireTexte(const Rapport& r, std::ostream& sortie);

@@ -129,11 +129,11 @@ void verifierPavage(const std::vector<std::uint32_t>& a, const std::vector<std::
   // flux le permettent.
   std::vector<Soumission> deux(2);
   deux[0].flux = a;
-  deux[0].graines = indexer(a);
+  deux[0].index = indexer(a);
   deux[1].flux = b;
-  deux[1].graines = indexer(b);
-  if (empreintesExactes(deux)) {
-    const Pavage exact = paver(a, deux[0].graines, b, deux[1].graines, true);
+  deux[1].index = indexer(b);
+  if (hachagesExacts(deux)) {
+    const Pavage exact = paver(a, deux[0].index, b, deux[1].index, true);
     exiger(exact.tuiles.size() == p.tuiles.size() && exact.couvertsA == p.couvertsA &&
            exact.borne == p.borne);
     for (std::size_t t = 0; t < p.tuiles.size(); ++t) {
@@ -174,13 +174,15 @@ void verifierEchappements(std::string_view nom) {
 // est retiré devient des barrières, jamais deux de suite, qu'aucune tuile ne contient ; les
 // comptes de symboles se tiennent et les couvertures restent entre 0 et 1.
 void verifierModele(std::string_view a, std::string_view b) {
-  const Modele modele = preparerModele({preparer("m", {{"m.c", std::string(b)}})});
+  std::vector<Soumission> fichiersDuModele;
+  fichiersDuModele.push_back(preparer("m", {{"m.c", std::string(b)}}));
+  const Modele modele = preparerModele(fichiersDuModele);
   Soumission x = preparer("x", {{"a.c", std::string(a)}});
   Soumission y = preparer("y", {{"a.c", std::string(a)}, {"b.c", std::string(b)}});
   for (Soumission* s : {&x, &y}) {
-    const std::size_t lus = s->graines.symboles;
+    const std::size_t lus = s->index.symboles;
     exclureModele(*s, modele);
-    exiger(s->symbolesLus == lus && s->graines.symboles + s->retires == lus);
+    exiger(s->symbolesLus == lus && s->index.symboles + s->retires == lus);
     exiger(s->origines.size() == s->flux.size());
     for (std::size_t k = 1; k < s->flux.size(); ++k) {
       exiger(!(s->flux[k] == barriere && s->flux[k - 1] == barriere));

@@ -30,7 +30,7 @@ std::vector<std::uint64_t> kgrammesDe(const std::vector<Soumission>& classe, std
                                       std::size_t fin) {
   std::vector<std::uint64_t> kgrammes;
   for (std::size_t k = debut; k < fin; ++k) {
-    const std::vector<std::uint64_t>& d = classe[k].graines.distinctes;
+    const std::vector<std::uint64_t>& d = classe[k].index.distinctes;
     kgrammes.insert(kgrammes.end(), d.begin(), d.end());
   }
   std::sort(kgrammes.begin(), kgrammes.end());
@@ -57,7 +57,7 @@ AnneesPassees joindreArchives(std::vector<Soumission>& classe,
   pesee.soumissions = n + archivees;
   pesee.puissance = puissance;
   for (std::size_t a = 0; a < n; ++a) {
-    for (const std::uint64_t g : classe[a].graines.distinctes) ++pesee.frequences[g];
+    for (const std::uint64_t g : classe[a].index.distinctes) ++pesee.frequences[g];
   }
   for (std::size_t x = 0; x < archives.size(); ++x) {
     // Chaque soumission archivée une fois dans la classe, dans l'ordre où elle est trouvée.

@@ -12,8 +12,8 @@ SoumissionAArchiver aArchiver(std::string nom,
   a.nom = nom;
   a.fichiers = fichiers;
   Soumission s = preparer(std::move(nom), std::move(fichiers));
-  const IndexDesGraines index =
-      parametres.k == s.graines.k ? std::move(s.graines) : indexer(s.flux, parametres.k);
+  const IndexDesKgrammes index =
+      parametres.k == s.index.k ? std::move(s.index) : indexer(s.flux, parametres.k);
   a.empreintes = vanner(index, parametres.fenetre, parametres.empreintesMin);
   a.kgrammes = index.distinctes;
   a.flux = std::move(s.flux);
@@ -22,7 +22,7 @@ SoumissionAArchiver aArchiver(std::string nom,
 
 Indexation indexation(const std::vector<std::uint32_t>& flux,
                       const ParametresDArchive& parametres) {
-  const IndexDesGraines index = indexer(flux, parametres.k);
+  const IndexDesKgrammes index = indexer(flux, parametres.k);
   return {vanner(index, parametres.fenetre, parametres.empreintesMin), index.distinctes};
 }
 

@@ -8,9 +8,9 @@ namespace plagiat {
 
 std::vector<EmpreintePesee> empreintesALire(const ParametresDArchive& parametres,
                                             const Soumission& s, const Pesee& pesee) {
-  const IndexDesGraines autre =
-      parametres.k == s.graines.k ? IndexDesGraines{} : indexer(s.flux, parametres.k);
-  const IndexDesGraines& index = parametres.k == s.graines.k ? s.graines : autre;
+  const IndexDesKgrammes autre =
+      parametres.k == s.index.k ? IndexDesKgrammes{} : indexer(s.flux, parametres.k);
+  const IndexDesKgrammes& index = parametres.k == s.index.k ? s.index : autre;
   const std::vector<std::uint64_t> valeurs =
       vanner(index, parametres.fenetre, parametres.empreintesMin);
   const auto frequence = [&](std::uint64_t v) -> std::size_t {
@@ -24,7 +24,7 @@ std::vector<EmpreintePesee> empreintesALire(const ParametresDArchive& parametres
   for (std::size_t j = 0; j < index.libres.size(); ++j) {
     if (!index.libres[j]) continue;
     const double w =
-        poidsDeRarete(frequence(index.empreintes[j]), pesee.soumissions, pesee.puissance);
+        poidsDeRarete(frequence(index.hachages[j]), pesee.soumissions, pesee.puissance);
     for (std::size_t i = j; i < j + k; ++i) symboles[i] = std::max(symboles[i], w);
   }
   // Une empreinte pèse ce que pèsent en moyenne les symboles de son k-gramme (le plus lourd de
@@ -32,8 +32,8 @@ std::vector<EmpreintePesee> empreintesALire(const ParametresDArchive& parametres
   std::vector<double> poids(valeurs.size(), 0);
   for (std::size_t j = 0; j < index.libres.size(); ++j) {
     if (!index.libres[j]) continue;
-    const auto v = std::lower_bound(valeurs.begin(), valeurs.end(), index.empreintes[j]);
-    if (v == valeurs.end() || *v != index.empreintes[j]) continue;
+    const auto v = std::lower_bound(valeurs.begin(), valeurs.end(), index.hachages[j]);
+    if (v == valeurs.end() || *v != index.hachages[j]) continue;
     double somme = 0;
     for (std::size_t i = j; i < j + k; ++i) somme += symboles[i];
     double& p = poids[static_cast<std::size_t>(v - valeurs.begin())];

@@ -10,16 +10,16 @@ std::size_t fenetreDe(std::size_t kgrammes, std::size_t fenetre, std::size_t emp
   return std::clamp<std::size_t>(w > 0 ? w - 1 : 0, 1, std::max<std::size_t>(fenetre, 1));
 }
 
-std::vector<std::uint64_t> vanner(const IndexDesGraines& index, std::size_t fenetre,
+std::vector<std::uint64_t> vanner(const IndexDesKgrammes& index, std::size_t fenetre,
                                   std::size_t empreintesMin) {
   const auto kgrammes =
       static_cast<std::size_t>(std::count(index.libres.begin(), index.libres.end(), true));
   return vanner(index, fenetreDe(kgrammes, fenetre, empreintesMin));
 }
 
-std::vector<std::uint64_t> vanner(const IndexDesGraines& index, std::size_t fenetre) {
+std::vector<std::uint64_t> vanner(const IndexDesKgrammes& index, std::size_t fenetre) {
   std::vector<std::uint64_t> retenues;
-  const std::vector<std::uint64_t>& e = index.empreintes;
+  const std::vector<std::uint64_t>& e = index.hachages;
   const std::size_t w = std::max<std::size_t>(fenetre, 1);
   // Chaque suite de k-grammes sans barrière se vanne seule : aucune fenêtre ne la déborde.
   for (std::size_t debut = 0; debut < e.size();) {

@@ -27,9 +27,9 @@ constexpr std::size_t empreintesMinParDefaut = 32;
 std::size_t fenetreDe(std::size_t kgrammes, std::size_t fenetre, std::size_t empreintesMin);
 
 // Les empreintes vannées des k-grammes de `index`, distinctes et croissantes.
-std::vector<std::uint64_t> vanner(const IndexDesGraines& index, std::size_t fenetre);
+std::vector<std::uint64_t> vanner(const IndexDesKgrammes& index, std::size_t fenetre);
 // Les mêmes, à la fenêtre fenetreDe(ses k-grammes, fenetre, empreintesMin).
-std::vector<std::uint64_t> vanner(const IndexDesGraines& index, std::size_t fenetre,
+std::vector<std::uint64_t> vanner(const IndexDesKgrammes& index, std::size_t fenetre,
                                   std::size_t empreintesMin);
 
 }  // namespace plagiat

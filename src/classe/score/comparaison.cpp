@@ -10,15 +10,15 @@
 
 namespace plagiat {
 
-bool empreintesExactes(const std::vector<Soumission>& classe) {
-  // Chaque empreinte avec les symboles de son k-gramme, tel qu'il a paru la première fois.
+bool hachagesExacts(const std::vector<Soumission>& classe) {
+  // Chaque hachage avec les symboles de son k-gramme, tel qu'il a paru la première fois.
   std::unordered_map<std::uint64_t, const std::uint32_t*> kgrammes;
-  const std::size_t k = classe.empty() ? 0 : classe.front().graines.k;
+  const std::size_t k = classe.empty() ? 0 : classe.front().index.k;
   for (const Soumission& s : classe) {
-    const IndexDesGraines& g = s.graines;
+    const IndexDesKgrammes& g = s.index;
     if (g.k != k) return false;
     for (std::size_t e = 0; e < g.distinctes.size(); ++e) {
-      // Deux k-grammes d'une même soumission sous une même empreinte : ils se comparent.
+      // Deux k-grammes d'une même soumission sous un même hachage : ils se comparent.
       if (!g.uniformes[e]) return false;
       const std::uint32_t* symboles = s.flux.data() + g.positions[g.plages[e].first];
       const auto [deja, nouveau] = kgrammes.try_emplace(g.distinctes[e], symboles);
@@ -129,7 +129,7 @@ std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigne
     }
   }
   for (const auto& [a, b] : enPlus) paires.push_back({a, b});
-  const bool exactes = empreintesExactes(classe);
+  const bool exactes = hachagesExacts(classe);
   // Chaque résultat a sa place, fixée d'avance : l'ordre ne dépend pas des fils.
   enParallele(
       paires.size(), fils,
@@ -138,7 +138,7 @@ std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigne
         const Soumission& a = classe[p.a];
         const Soumission& b = classe[p.b];
         // Deux flux sans k-gramme commun n'ont aucune tuile : le pavage le voit d'abord, en
-        // parcourant leurs empreintes distinctes.
+        // parcourant leurs hachages distincts.
         const bool rebours = p.b >= dansLaClasse && b.nom < a.nom;  // voir aRebours
         const ScoreFlux s = rebours ? scorerFlux(b, a, exactes) : scorerFlux(a, b, exactes);
         p.score = s.score;

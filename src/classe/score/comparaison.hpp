@@ -44,9 +44,9 @@ constexpr std::uint64_t travailMaxDesBlocs = 2'000'000'000;
 // prix de l'appel.
 std::uint64_t travailDeComparaison(const Bloc& x, const Bloc& y);
 
-// Si deux k-grammes de même empreinte sont égaux d'une soumission à l'autre de la classe : le
+// Si deux k-grammes de même hachage sont égaux d'une soumission à l'autre de la classe : le
 // pavage de ses paires n'a alors pas à les comparer (pavage.hpp).
-bool empreintesExactes(const std::vector<Soumission>& classe);
+bool hachagesExacts(const std::vector<Soumission>& classe);
 
 // Toutes les paires avec leur score, sur `fils` fils d'exécution, dans un ordre qui n'en
 // dépend pas. `avancement(faites, total)` est appelé de temps en temps depuis le fil appelant.

@@ -12,7 +12,7 @@ namespace plagiat {
 
 namespace {
 
-// L'empreinte d'un k-gramme : ses codes mêlés deux à deux (splitmix64).
+// Le hachage d'un k-gramme : ses codes mêlés deux à deux (splitmix64).
 std::uint64_t melanger(std::uint64_t x) {
   x += 0x9E3779B97F4A7C15ull;
   x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -20,7 +20,7 @@ std::uint64_t melanger(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
-std::uint64_t empreinte(const std::uint32_t* debut, std::size_t k) {
+std::uint64_t hachage(const std::uint32_t* debut, std::size_t k) {
   std::uint64_t e = 0;
   for (std::size_t i = 0; i < k; ++i) e = melanger(e ^ debut[i]);
   return e;
@@ -107,8 +107,8 @@ std::size_t prolonger(const std::uint32_t* x, const std::uint32_t* y, std::size_
 
 }  // namespace
 
-IndexDesGraines indexer(std::span<const std::uint32_t> flux, std::size_t k) {
-  IndexDesGraines index;
+IndexDesKgrammes indexer(std::span<const std::uint32_t> flux, std::size_t k) {
+  IndexDesKgrammes index;
   index.k = k;
   index.symboles = static_cast<std::size_t>(
       flux.size() - static_cast<std::size_t>(std::count(flux.begin(), flux.end(), barriere)));
@@ -119,29 +119,29 @@ IndexDesGraines indexer(std::span<const std::uint32_t> flux, std::size_t k) {
     index.barrieres[j] = static_cast<std::uint32_t>(prochaine);
   }
   const std::size_t n = flux.size() - k + 1;
-  index.empreintes.resize(n);
-  for (std::size_t j = 0; j < n; ++j) index.empreintes[j] = empreinte(flux.data() + j, k);
+  index.hachages.resize(n);
+  for (std::size_t j = 0; j < n; ++j) index.hachages[j] = hachage(flux.data() + j, k);
   index.libres = sansBarriere(flux, k);
-  // Rangées par empreinte, puis par k-gramme (deux k-grammes peuvent partager une
-  // empreinte), puis par position.
+  // Rangées par hachage, puis par k-gramme (deux k-grammes peuvent partager un
+  // hachage), puis par position.
   for (std::size_t j = 0; j < n; ++j) {
     if (index.libres[j]) index.positions.push_back(static_cast<std::uint32_t>(j));
   }
-  // Par empreinte et position d'abord, sans lire les k-grammes ; une empreinte que partagent
-  // deux k-grammes différents (presque jamais) voit ensuite ses positions rangées par k-gramme.
+  // Par hachage et position d'abord, sans lire les k-grammes ; un hachage que partagent deux
+  // k-grammes différents (presque jamais) voit ensuite ses positions rangées par k-gramme.
   std::sort(index.positions.begin(), index.positions.end(), [&](std::uint32_t x, std::uint32_t y) {
-    const std::uint64_t ex = index.empreintes[x];
-    const std::uint64_t ey = index.empreintes[y];
+    const std::uint64_t ex = index.hachages[x];
+    const std::uint64_t ey = index.hachages[y];
     return ex != ey ? ex < ey : x < y;
   });
   const std::size_t nbPositions = index.positions.size();
   index.plageDe.assign(n, 0);
   for (std::size_t debut = 0; debut < nbPositions;) {
-    const std::uint64_t e = index.empreintes[index.positions[debut]];
+    const std::uint64_t e = index.hachages[index.positions[debut]];
     std::size_t fin = debut + 1;
     bool uniforme = true;
     const std::uint32_t* const premier = flux.data() + index.positions[debut];
-    for (; fin < nbPositions && index.empreintes[index.positions[fin]] == e; ++fin) {
+    for (; fin < nbPositions && index.hachages[index.positions[fin]] == e; ++fin) {
       uniforme = uniforme && egaux(premier, flux.data() + index.positions[fin], k);
     }
     if (!uniforme) {
@@ -179,9 +179,9 @@ IndexDesGraines indexer(std::span<const std::uint32_t> flux, std::size_t k) {
   return index;
 }
 
-Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
-             std::span<const std::uint32_t> b, const IndexDesGraines& indexB,
-             bool empreintesExactes) {
+Pavage paver(std::span<const std::uint32_t> a, const IndexDesKgrammes& indexA,
+             std::span<const std::uint32_t> b, const IndexDesKgrammes& indexB,
+             bool hachagesExacts) {
   Pavage pavage;
   const std::size_t la = a.size();
   const std::size_t lb = b.size();
@@ -195,7 +195,7 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
   std::vector<std::uint32_t> debuts;
   std::uint64_t travail = 0;
   std::uint32_t plusLongue = 0;
-  // Les candidates d'une graine de a, en i, dont les occurrences dans b sont [debut, fin).
+  // Les candidates d'un k-gramme de a, en i, dont les occurrences dans b sont [debut, fin).
   const std::uint32_t* const positionsB = indexB.positions.data();
   const std::uint32_t* const precedentsB = indexB.precedents.data();
   // La candidate qui commence en i et j, prolongée aussi loin que a et b sont égaux. Une suite
@@ -210,13 +210,14 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
   };
   const auto essayer = [&](std::size_t i, const std::uint32_t* debut, const std::uint32_t* fin,
                            bool toutes) {
-    if (static_cast<std::size_t>(fin - debut) > graineMax) {
-      // Les graineMax occurrences à partir de graineMax / 2 avant la position proportionnelle.
+    if (static_cast<std::size_t>(fin - debut) > occurrencesMax) {
+      // Les occurrencesMax occurrences à partir de occurrencesMax / 2 avant la position
+      // proportionnelle.
       const auto cible = static_cast<std::uint32_t>(std::uint64_t{i} * lb / la);
       const auto c = static_cast<std::size_t>(std::lower_bound(debut, fin, cible) - debut);
-      const std::size_t premier = c > graineMax / 2 ? c - graineMax / 2 : 0;
+      const std::size_t premier = c > occurrencesMax / 2 ? c - occurrencesMax / 2 : 0;
       const auto n = static_cast<std::size_t>(fin - debut);
-      fin = debut + std::min(n, premier + graineMax);
+      fin = debut + std::min(n, premier + occurrencesMax);
       debut += std::min(n, premier);
     }
     // Pas le début d'une suite maximale si les symboles d'avant sont égaux (et pas des
@@ -238,8 +239,8 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
     }
     for (std::size_t d = 0; d < nbDebuts; ++d) candidate(i, debuts[d]);
   };
-  // Les empreintes communes, en parcourant ensemble les empreintes distinctes des deux index,
-  // sans branchement : l'une ou l'autre avance, ou les deux quand elles sont égales.
+  // Les hachages communs, en parcourant ensemble les hachages distincts des deux index, sans
+  // branchement : l'un ou l'autre avance, ou les deux quand ils sont égaux.
   const std::size_t nbA = indexA.distinctes.size();
   const std::size_t nbB = indexB.distinctes.size();
   struct Commune {
@@ -256,7 +257,7 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
     eb += y <= x;
   }
   // Pour chaque plage de a de même k-gramme qu'une plage de b, ses occurrences dans b. Un seul
-  // k-gramme de chaque côté se compare une fois pour toutes ; plusieurs sous une même empreinte
+  // k-gramme de chaque côté se compare une fois pour toutes ; plusieurs sous un même hachage
   // se trient à chaque position. Quand les occurrences de b ont toutes un même symbole d'avant,
   // ce n'est pas celui d'une position active : chacune commence une suite.
   struct DansB {
@@ -276,7 +277,7 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
   for (std::size_t c = 0; c < nbCommunes; ++c) {
     const auto [ea, eb] = communes[c];
     const bool plusieurs = !indexA.uniformes[ea] || !indexB.uniformes[eb];
-    if (!plusieurs && !empreintesExactes) {
+    if (!plusieurs && !hachagesExacts) {
       const std::uint32_t* ga = a.data() + indexA.positions[indexA.plages[ea].first];
       const std::uint32_t* gb = b.data() + indexB.positions[indexB.plages[eb].first];
       if (!egaux(ga, gb, k)) continue;
@@ -309,7 +310,7 @@ Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
       const std::uint32_t* fin = indexB.positions.data() + occurrences.fin;
       if (occurrences.plusieurs) {
         const auto ga = kgramme(a, i);
-        // Deux k-grammes de même empreinte : ceux de b égaux à celui de a.
+        // Deux k-grammes de même hachage : ceux de b égaux à celui de a.
         const auto inferieur = [&](std::uint32_t position, std::span<const std::uint32_t> g) {
           const auto x = kgramme(b, position);
           return std::lexicographical_compare(x.begin(), x.end(), g.begin(), g.end());

@@ -11,24 +11,24 @@
 
 namespace plagiat {
 
-constexpr std::size_t longueurMin = 9;  // symboles d'une tuile au moins, et d'une graine
-constexpr std::size_t graineMax = 40;   // occurrences d'une graine essayées au plus
+constexpr std::size_t longueurMin = 9;      // symboles d'une tuile au moins, et d'un k-gramme
+constexpr std::size_t occurrencesMax = 40;  // occurrences d'un k-gramme essayées au plus
 
 // Aucun code de symbole ne l'atteint (canonique.hpp).
 constexpr std::uint32_t barriere = 0xE0000000u;
 
-// Les k-grammes d'un flux, prêts à être cherchés : leurs positions rangées par empreinte, puis
-// par k-gramme (deux k-grammes peuvent partager une empreinte), puis croissantes ; et chaque
-// empreinte distincte, croissante, avec la plage de ses positions. Un k-gramme qui contient une
-// barrière n'y est pas.
-struct IndexDesGraines {
+// Les k-grammes d'un flux, prêts à être cherchés : leurs positions rangées par hachage, puis
+// par k-gramme (deux k-grammes peuvent partager un hachage), puis croissantes ; et chaque
+// hachage distinct, croissant, avec la plage de ses positions. Un k-gramme qui contient une
+// barrière n'y est pas. (Les empreintes, elles, sont les hachages que garde le vannage.)
+struct IndexDesKgrammes {
   std::size_t k = longueurMin;
-  std::size_t symboles = 0;               // ceux du flux qui ne sont pas des barrières
-  std::vector<std::uint64_t> empreintes;  // celle du k-gramme qui commence en chaque position
-  std::vector<bool> libres;               // si ce k-gramme ne contient aucune barrière
-  std::vector<std::uint32_t> barrieres;   // la première barrière à partir de chaque position
+  std::size_t symboles = 0;              // ceux du flux qui ne sont pas des barrières
+  std::vector<std::uint64_t> hachages;   // celui du k-gramme qui commence en chaque position
+  std::vector<bool> libres;              // si ce k-gramme ne contient aucune barrière
+  std::vector<std::uint32_t> barrieres;  // la première barrière à partir de chaque position
   std::vector<std::uint32_t> positions;
-  std::vector<std::uint32_t> plageDe;     // pour chaque position, la plage de son empreinte
+  std::vector<std::uint32_t> plageDe;     // pour chaque position, la plage de son hachage
   std::vector<std::uint32_t> precedents;  // le symbole avant chacune de `positions` (ou barriere)
   std::vector<std::uint64_t> distinctes;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> plages;  // dans `positions`
@@ -37,7 +37,7 @@ struct IndexDesGraines {
   // sinon).
   std::vector<std::uint32_t> avantCommun;
 };
-IndexDesGraines indexer(std::span<const std::uint32_t> flux, std::size_t k = longueurMin);
+IndexDesKgrammes indexer(std::span<const std::uint32_t> flux, std::size_t k = longueurMin);
 
 // Une tuile : ses débuts dans a et dans b, et sa longueur.
 struct Tuile {
@@ -60,16 +60,16 @@ constexpr std::uint64_t travailMaxDuPavage = 1'000'000'000;
 
 // Les tuiles d'au moins k symboles (celui des deux index, qui doivent l'avoir égal).
 // Les candidates sont les plus longues suites communes qui commencent à un k-gramme commun
-// (un k-gramme fréquent dans b n'est essayé qu'à ses graineMax occurrences les plus proches
+// (un k-gramme fréquent dans b n'est essayé qu'à ses occurrencesMax occurrences les plus proches
 // de la position proportionnelle) ; prises de la plus longue à la plus courte, puis dans
 // l'ordre de leurs débuts dans a et dans b, leurs parties encore libres des deux côtés et
 // assez longues deviennent des tuiles. Les k-grammes communs se trouvent en parcourant ensemble
-// les empreintes distinctes des deux index. Le travail de
-// prolongement est borné par travailMaxDuPavage (`borne` le dit). Avec `empreintesExactes`
-// (deux k-grammes différents des deux flux n'ont jamais la même empreinte : comparaison.hpp le
-// vérifie pour toute une classe), deux k-grammes de même empreinte ne sont pas comparés.
-Pavage paver(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
-             std::span<const std::uint32_t> b, const IndexDesGraines& indexB,
-             bool empreintesExactes = false);
+// les hachages distincts des deux index. Le travail de
+// prolongement est borné par travailMaxDuPavage (`borne` le dit). Avec `hachagesExacts`
+// (deux k-grammes différents des deux flux n'ont jamais le même hachage : comparaison.hpp le
+// vérifie pour toute une classe), deux k-grammes de même hachage ne sont pas comparés.
+Pavage paver(std::span<const std::uint32_t> a, const IndexDesKgrammes& indexA,
+             std::span<const std::uint32_t> b, const IndexDesKgrammes& indexB,
+             bool hachagesExacts = false);
 
 }  // namespace plagiat

@@ -37,12 +37,12 @@ Pavage paverSimplement(std::span<const std::uint32_t> a, std::span<const std::ui
     }
     std::size_t premier = 0;
     std::size_t dernier = occurrences.size();
-    if (occurrences.size() > graineMax) {
+    if (occurrences.size() > occurrencesMax) {
       const std::size_t cible = static_cast<std::uint32_t>(std::uint64_t{i} * lb / la);
       const auto c = static_cast<std::size_t>(
           std::lower_bound(occurrences.begin(), occurrences.end(), cible) - occurrences.begin());
-      premier = std::min(occurrences.size(), c > graineMax / 2 ? c - graineMax / 2 : 0);
-      dernier = std::min(occurrences.size(), premier + graineMax);
+      premier = std::min(occurrences.size(), c > occurrencesMax / 2 ? c - occurrencesMax / 2 : 0);
+      dernier = std::min(occurrences.size(), premier + occurrencesMax);
     }
     for (std::size_t o = premier; o < dernier; ++o) {
       const std::size_t j = occurrences[o];

@@ -11,7 +11,7 @@
 namespace plagiat {
 
 // Pour chaque position i de a dont le k-gramme ne contient aucune barrière, ses occurrences
-// dans b, croissantes (au plus graineMax, autour de la position proportionnelle) ; chaque
+// dans b, croissantes (au plus occurrencesMax, autour de la position proportionnelle) ; chaque
 // occurrence qui commence une suite commune maximale en est une candidate, prolongée symbole
 // par symbole. Les candidates, de la plus longue à la plus courte puis par i et par j,
 // posent leurs parties encore libres des deux côtés d'au moins k symboles.

@@ -25,10 +25,10 @@ void ponderer(std::vector<Soumission>& classe, double puissance, std::size_t dan
   const std::size_t n = dansLaClasse + ailleurs.soumissions;
   std::unordered_map<std::uint64_t, std::uint32_t> frequences = ailleurs.parKgramme;
   for (std::size_t k = 0; k < dansLaClasse && k < classe.size(); ++k) {
-    for (const std::uint64_t empreinte : classe[k].graines.distinctes) ++frequences[empreinte];
+    for (const std::uint64_t hachage : classe[k].index.distinctes) ++frequences[hachage];
   }
-  const auto poidsDe = [&](std::uint64_t empreinte) {
-    const auto f = frequences.find(empreinte);
+  const auto poidsDe = [&](std::uint64_t hachage) {
+    const auto f = frequences.find(hachage);
     return poidsDeRarete(f == frequences.end() ? 0 : f->second, n, puissance);
   };
   // Chaque soumission pour elle-même, les fréquences lues seulement.
@@ -36,19 +36,19 @@ void ponderer(std::vector<Soumission>& classe, double puissance, std::size_t dan
       classe.size(), fils,
       [&](std::size_t numero) {
         Soumission& s = classe[numero];
-        const IndexDesGraines& graines = s.graines;
-        const std::size_t k = graines.k;
+        const IndexDesKgrammes& ix = s.index;
+        const std::size_t k = ix.k;
         // Un poids par k-gramme distinct, que partagent ses positions.
-        std::vector<float> parPlage(graines.distinctes.size());
+        std::vector<float> parPlage(ix.distinctes.size());
         for (std::size_t e = 0; e < parPlage.size(); ++e) {
-          parPlage[e] = static_cast<float>(poidsDe(graines.distinctes[e]));
+          parPlage[e] = static_cast<float>(poidsDe(ix.distinctes[e]));
         }
         s.poids.assign(s.flux.size(), 1.0f);
         s.poidsTotal = 0;
         std::vector<float> rarete(s.flux.size(), -1.0f);  // le plus rare des k-grammes, ou -1
-        for (std::size_t j = 0; j < graines.libres.size(); ++j) {
-          if (!graines.libres[j]) continue;
-          const float w = parPlage[graines.plageDe[j]];
+        for (std::size_t j = 0; j < ix.libres.size(); ++j) {
+          if (!ix.libres[j]) continue;
+          const float w = parPlage[ix.plageDe[j]];
           for (std::size_t i = j; i < j + k; ++i) rarete[i] = std::max(rarete[i], w);
         }
         for (std::size_t i = 0; i < s.flux.size(); ++i) {

@@ -52,11 +52,11 @@ std::pair<double, double> couverturesPonderees(const Soumission& a, const Soumis
 }
 
 // Le score sur les parts de symboles couverts, sans poids.
-ScoreFlux nonPese(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
-                  std::span<const std::uint32_t> b, const IndexDesGraines& indexB,
-                  bool empreintesExactes) {
+ScoreFlux nonPese(std::span<const std::uint32_t> a, const IndexDesKgrammes& indexA,
+                  std::span<const std::uint32_t> b, const IndexDesKgrammes& indexB,
+                  bool hachagesExacts) {
   if (indexA.symboles == 0 || indexB.symboles == 0) return {};
-  const Pavage p = paver(a, indexA, b, indexB, empreintesExactes);
+  const Pavage p = paver(a, indexA, b, indexB, hachagesExacts);
   const double ca = static_cast<double>(p.couvertsA) / static_cast<double>(indexA.symboles);
   const double cb = static_cast<double>(p.couvertsB) / static_cast<double>(indexB.symboles);
   return conclure(p, ca, cb);
@@ -64,17 +64,17 @@ ScoreFlux nonPese(std::span<const std::uint32_t> a, const IndexDesGraines& index
 
 }  // namespace
 
-ScoreFlux scorerFlux(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
-                     std::span<const std::uint32_t> b, const IndexDesGraines& indexB) {
+ScoreFlux scorerFlux(std::span<const std::uint32_t> a, const IndexDesKgrammes& indexA,
+                     std::span<const std::uint32_t> b, const IndexDesKgrammes& indexB) {
   return nonPese(a, indexA, b, indexB, false);
 }
 
-ScoreFlux scorerFlux(const Soumission& a, const Soumission& b, bool empreintesExactes) {
+ScoreFlux scorerFlux(const Soumission& a, const Soumission& b, bool hachagesExacts) {
   if (a.poids.empty() || b.poids.empty()) {
-    return nonPese(a.flux, a.graines, b.flux, b.graines, empreintesExactes);
+    return nonPese(a.flux, a.index, b.flux, b.index, hachagesExacts);
   }
-  if (a.graines.symboles == 0 || b.graines.symboles == 0) return {};
-  const Pavage p = paver(a.flux, a.graines, b.flux, b.graines, empreintesExactes);
+  if (a.index.symboles == 0 || b.index.symboles == 0) return {};
+  const Pavage p = paver(a.flux, a.index, b.flux, b.index, hachagesExacts);
   const auto [ca, cb] = couverturesPonderees(a, b, p.tuiles);
   return conclure(p, ca, cb);
 }

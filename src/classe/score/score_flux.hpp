@@ -27,9 +27,9 @@ struct ScoreFlux {
 constexpr std::size_t tuilesGardees = 8;
 
 // Un flux vide ne couvre rien et n'est pas couvert : le score est nul.
-ScoreFlux scorerFlux(std::span<const std::uint32_t> a, const IndexDesGraines& indexA,
-                     std::span<const std::uint32_t> b, const IndexDesGraines& indexB);
-// `empreintesExactes` comme pour paver.
-ScoreFlux scorerFlux(const Soumission& a, const Soumission& b, bool empreintesExactes = false);
+ScoreFlux scorerFlux(std::span<const std::uint32_t> a, const IndexDesKgrammes& indexA,
+                     std::span<const std::uint32_t> b, const IndexDesKgrammes& indexB);
+// `hachagesExacts` comme pour paver.
+ScoreFlux scorerFlux(const Soumission& a, const Soumission& b, bool hachagesExacts = false);
 
 }  // namespace plagiat

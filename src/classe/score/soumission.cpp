@@ -42,7 +42,7 @@ Soumission Soumission::copier() const {
   }
   c.flux = flux;
   c.origines = origines;
-  c.graines = graines;
+  c.index = index;
   c.symbolesLus = symbolesLus;
   c.retires = retires;
   c.lignesRetirees = lignesRetirees;
@@ -72,8 +72,8 @@ Soumission preparer(std::string nom, std::vector<std::pair<std::string, std::str
     s.flux.insert(s.flux.end(), flux.codes.begin(), flux.codes.end());
     for (const std::uint64_t ligne : flux.lignes) s.origines.push_back({f, ligne});
   }
-  s.graines = indexer(s.flux, longueurMin);
-  s.symbolesLus = s.graines.symboles;
+  s.index = indexer(s.flux, longueurMin);
+  s.symbolesLus = s.index.symboles;
   return s;
 }
 
@@ -84,7 +84,7 @@ Modele preparerModele(const std::vector<Soumission>& fichiersDuModele) {
     if (!m.flux.empty()) m.flux.push_back(barriere);
     m.flux.insert(m.flux.end(), f.flux.begin(), f.flux.end());
   }
-  m.graines = indexer(m.flux, longueurModele);
+  m.index = indexer(m.flux, longueurModele);
   return m;
 }
 
@@ -98,8 +98,8 @@ Soumission preparer(Identite identite, std::vector<std::pair<std::string, std::s
 }
 
 void exclureModele(Soumission& s, const Modele& modele) {
-  if (modele.graines.symboles == 0 || s.graines.symboles == 0) return;
-  const Pavage p = paver(s.flux, indexer(s.flux, modele.graines.k), modele.flux, modele.graines);
+  if (modele.index.symboles == 0 || s.index.symboles == 0) return;
+  const Pavage p = paver(s.flux, indexer(s.flux, modele.index.k), modele.flux, modele.index);
   if (p.tuiles.empty()) return;
   std::vector<bool> retire(s.flux.size(), false);
   for (const Tuile& t : p.tuiles) {
@@ -151,7 +151,7 @@ void exclureModele(Soumission& s, const Modele& modele) {
   }
   s.flux.resize(garde);
   s.origines.resize(garde);
-  s.graines = indexer(s.flux, longueurMin);
+  s.index = indexer(s.flux, longueurMin);
 }
 
 }  // namespace plagiat

@@ -67,7 +67,7 @@ struct Soumission {
   std::vector<Bloc> blocs;
   std::vector<std::uint32_t> flux;
   std::vector<Origine> origines;
-  IndexDesGraines graines;
+  IndexDesKgrammes index;
   std::size_t symbolesLus = 0;
   std::size_t retires = 0;
   std::vector<Lignes> lignesRetirees;
@@ -85,7 +85,7 @@ Soumission preparer(std::string nom, std::vector<std::pair<std::string, std::str
 // barrière entre deux, et l'index de ses k-grammes de longueurModele symboles.
 struct Modele {
   std::vector<std::uint32_t> flux;
-  IndexDesGraines graines;
+  IndexDesKgrammes index;
 };
 constexpr std::size_t longueurModele = 7;  // symboles d'une suite reprise du modèle, au moins
 Modele preparerModele(const std::vector<Soumission>& fichiersDuModele);

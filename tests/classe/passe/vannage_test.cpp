@@ -44,18 +44,17 @@ TEST(Vannage, ChaqueSuiteSansBarriereSeVanneSeule) {
   const std::vector<std::uint32_t> barre = {barriere};
   const auto courte = suite(1, longueurMin + 2);  // trois k-grammes, moins qu'une fenêtre
   const auto longue = suite(100, 200);
-  const IndexDesGraines index = indexer(courte + barre + longue, longueurMin);
+  const IndexDesKgrammes index = indexer(courte + barre + longue, longueurMin);
   const std::vector<std::uint64_t> v = vanner(index, 20);
   ASSERT_TRUE(std::is_sorted(v.begin(), v.end()));
   ASSERT_EQ(std::adjacent_find(v.begin(), v.end()), v.end());
-  // La plus petite empreinte de la suite courte est là ; aucune n'est celle d'un k-gramme qui
-  // contient la barrière.
+  // Le plus petit hachage de la suite courte est une empreinte ; aucune n'est celle d'un k-gramme
+  // qui contient la barrière.
   EXPECT_TRUE(std::binary_search(
-      v.begin(), v.end(),
-      *std::min_element(index.empreintes.begin(), index.empreintes.begin() + 3)));
-  for (std::size_t j = 0; j < index.empreintes.size(); ++j) {
+      v.begin(), v.end(), *std::min_element(index.hachages.begin(), index.hachages.begin() + 3)));
+  for (std::size_t j = 0; j < index.hachages.size(); ++j) {
     if (!index.libres[j]) {
-      EXPECT_FALSE(std::binary_search(v.begin(), v.end(), index.empreintes[j]));
+      EXPECT_FALSE(std::binary_search(v.begin(), v.end(), index.hachages[j]));
     }
   }
   // Environ 2 / (w + 1) des k-grammes d'un flux sans répétition.

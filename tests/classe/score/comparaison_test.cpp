@@ -90,7 +90,7 @@ TEST(Comparaison, SansKGrammeCommunLeScoreEstNul) {
   for (std::size_t k = 0; k < flux.size(); ++k) {
     classe[k].nom = std::string(1, static_cast<char>('a' + k));
     classe[k].flux = flux[k];
-    classe[k].graines = indexer(classe[k].flux);
+    classe[k].index = indexer(classe[k].flux);
   }
   for (const Paire& p : comparerClasse(classe, 2, [](std::size_t, std::size_t) {})) {
     EXPECT_EQ(p.score > 0, p.a == 0 && p.b == 2) << p.a << " " << p.b;
@@ -98,25 +98,25 @@ TEST(Comparaison, SansKGrammeCommunLeScoreEstNul) {
   }
 }
 
-TEST(Comparaison, EmpreintesExactesSeulementSansCollision) {
+TEST(Comparaison, HachagesExactsSeulementSansCollision) {
   const auto preparees = [](std::vector<std::vector<std::uint32_t>> flux) {
     std::vector<Soumission> classe(flux.size());
     for (std::size_t k = 0; k < flux.size(); ++k) {
       classe[k].flux = std::move(flux[k]);
-      classe[k].graines = indexer(classe[k].flux);
+      classe[k].index = indexer(classe[k].flux);
     }
     return classe;
   };
   std::vector<Soumission> classe = preparees({suite(1, 20), suite(5, 20), suite(100, 12), {}});
-  EXPECT_TRUE(empreintesExactes(classe));
-  // Une empreinte donnée à un autre k-gramme : deux k-grammes différents la partagent.
+  EXPECT_TRUE(hachagesExacts(classe));
+  // Un hachage donné à un autre k-gramme : deux k-grammes différents le partagent.
   std::vector<Soumission> confondue = copies(classe);
-  confondue[2].graines.distinctes[0] = classe[0].graines.distinctes[0];
-  EXPECT_FALSE(empreintesExactes(confondue));
-  // Deux k-grammes d'une même soumission sous une même empreinte.
+  confondue[2].index.distinctes[0] = classe[0].index.distinctes[0];
+  EXPECT_FALSE(hachagesExacts(confondue));
+  // Deux k-grammes d'une même soumission sous un même hachage.
   std::vector<Soumission> melee = copies(classe);
-  melee[1].graines.uniformes[0] = false;
-  EXPECT_FALSE(empreintesExactes(melee));
+  melee[1].index.uniformes[0] = false;
+  EXPECT_FALSE(hachagesExacts(melee));
 }
 
 // La mémoire qui manque dans un fil de calcul ressort de comparerClasse, au lieu de terminer
@@ -237,7 +237,7 @@ TEST(Comparaison, PaireAvecUneArchiveDansLOrdreDesNoms) {
     classe[1].etiquette = "2025";
     for (Soumission& s : classe) {
       s.flux = tirer();
-      s.graines = indexer(s.flux);
+      s.index = indexer(s.flux);
     }
     const double droit = scorerFlux(classe[0], classe[1]).score;
     const double rebours = scorerFlux(classe[1], classe[0]).score;

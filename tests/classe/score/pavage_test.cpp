@@ -80,7 +80,7 @@ TEST(Pavage, GrainesFrequentes) {
       std::lower_bound(positions.begin(), positions.end(), cible) - positions.begin());
   const Pavage p = paver(a, b);
   ASSERT_EQ(p.tuiles.size(), 1u);
-  EXPECT_EQ(p.tuiles[0].debutB, positions[c - graineMax / 2]);
+  EXPECT_EQ(p.tuiles[0].debutB, positions[c - occurrencesMax / 2]);
 }
 
 // Couvertures obtenues par la mise en œuvre de référence du score sur ces programmes.
@@ -154,14 +154,14 @@ void commeLePavageSimple(const std::vector<std::uint32_t>& a, const std::vector<
   EXPECT_EQ(rapide.couvertsA, simple.couvertsA) << nom;
   EXPECT_EQ(rapide.couvertsB, simple.couvertsB) << nom;
   EXPECT_FALSE(rapide.borne) << nom;
-  // Les k-grammes de même empreinte non comparés, quand les deux flux le permettent.
+  // Les k-grammes de même hachage non comparés, quand les deux flux le permettent.
   std::vector<Soumission> deux(2);
   deux[0].flux = a;
-  deux[0].graines = indexer(a);
+  deux[0].index = indexer(a);
   deux[1].flux = b;
-  deux[1].graines = indexer(b);
-  if (!empreintesExactes(deux)) return;
-  const Pavage exact = plagiat::paver(a, deux[0].graines, b, deux[1].graines, true);
+  deux[1].index = indexer(b);
+  if (!hachagesExacts(deux)) return;
+  const Pavage exact = plagiat::paver(a, deux[0].index, b, deux[1].index, true);
   ASSERT_EQ(exact.tuiles.size(), simple.tuiles.size()) << nom;
   for (std::size_t t = 0; t < simple.tuiles.size(); ++t) {
     EXPECT_EQ(exact.tuiles[t].debutA, simple.tuiles[t].debutA) << nom << ", tuile " << t;
@@ -178,7 +178,7 @@ TEST(Pavage, CommeLePavageSimple) {
   const std::vector<std::uint32_t> coupure{barriere};
   const auto neuf = suite(1, 9);
   const auto vingt = suite(1, 20);
-  std::vector<std::uint32_t> repetee;  // un k-gramme répété bien plus que graineMax fois
+  std::vector<std::uint32_t> repetee;  // un k-gramme répété bien plus que occurrencesMax fois
   for (std::uint32_t r = 0; r < 90; ++r) repetee = repetee + neuf + std::vector<std::uint32_t>{r};
   std::vector<std::uint32_t> apresSept;  // de même, toujours après le même symbole
   for (std::uint32_t r = 0; r < 90; ++r) {
@@ -198,7 +198,7 @@ TEST(Pavage, CommeLePavageSimple) {
       {"longueurs égales", neuf + suite(100, 2) + neuf, neuf + suite(200, 2) + neuf},
       {"barrière au milieu", suite(1, 10) + coupure + suite(11, 10), suite(1, 20)},
       {"barrières seules", coupure + coupure, coupure},
-      {"graine fréquente", suite(500, 30) + neuf + suite(9, 5), repetee},
+      {"k-gramme fréquent", suite(500, 30) + neuf + suite(9, 5), repetee},
       {"fréquente des deux côtés", repetee, repetee + vingt},
       {"toujours après le même symbole", suite(500, 30) + un + neuf + suite(9, 5), apresSept},
       {"après le même symbole des deux côtés", apresSept + vingt, apresSept},
@@ -209,20 +209,20 @@ TEST(Pavage, CommeLePavageSimple) {
   for (const auto& c : cas) commeLePavageSimple(c.a, c.b, c.nom);
 }
 
-TEST(Pavage, DeuxKGrammesDeMemeEmpreinte) {
-  // Deux k-grammes différents que l'empreinte confond (cherchés une fois pour toutes).
+TEST(Pavage, DeuxKGrammesDeMemeHachage) {
+  // Deux k-grammes différents que le hachage confond (cherchés une fois pour toutes).
   const std::vector<std::uint32_t> x{219, 281, 886, 303, 153, 808, 104, 928, 7};
   const std::vector<std::uint32_t> y{267, 439, 886, 475, 232, 239, 955, 782, 3354449114u};
   const std::vector<std::uint32_t> tous = x + suite(300, 3) + y + suite(310, 4) + x;
-  const IndexDesGraines index = indexer(tous);
-  ASSERT_EQ(index.empreintes[0], index.empreintes[12]);
+  const IndexDesKgrammes index = indexer(tous);
+  ASSERT_EQ(index.hachages[0], index.hachages[12]);
   EXPECT_NE(std::count(index.uniformes.begin(), index.uniformes.end(), false), 0);
   std::vector<Soumission> deux(2);
   deux[0].flux = tous;
-  deux[0].graines = index;
+  deux[0].index = index;
   deux[1].flux = x + suite(1, 20);
-  deux[1].graines = indexer(deux[1].flux);
-  EXPECT_FALSE(empreintesExactes(deux));
+  deux[1].index = indexer(deux[1].flux);
+  EXPECT_FALSE(hachagesExacts(deux));
   const struct {
     const char* nom;
     std::vector<std::uint32_t> a, b;

@@ -15,9 +15,9 @@ namespace {
 
 Soumission depuisFlux(std::vector<std::uint32_t> flux) {
   Soumission s;
-  s.graines = indexer(flux);
+  s.index = indexer(flux);
   s.flux = std::move(flux);
-  s.symbolesLus = s.graines.symboles;
+  s.symbolesLus = s.index.symboles;
   return s;
 }
 

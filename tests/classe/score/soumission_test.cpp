@@ -31,7 +31,7 @@ TEST(Preparer, BlocsDeTousLesFichiersEtLeursLignes) {
 
 TEST(Preparer, ModeleRetireDuFlux) {
   Soumission s = preparer("bob", {{"a.c", trier + principal}});
-  const std::size_t avant = s.graines.symboles;
+  const std::size_t avant = s.index.symboles;
   const Modele modele = preparerModele(soumissions(preparer("modèle", {{"m.c", principal}})));
   exclureModele(s, modele);
   ASSERT_EQ(s.blocs.size(), 2u);
@@ -41,7 +41,7 @@ TEST(Preparer, ModeleRetireDuFlux) {
   const std::size_t main = fluxCanonique(principal).codes.size();
   EXPECT_EQ(s.retires, main);
   EXPECT_EQ(s.symbolesLus, avant);
-  EXPECT_EQ(s.graines.symboles, avant - main);
+  EXPECT_EQ(s.index.symboles, avant - main);
   ASSERT_FALSE(s.flux.empty());
   EXPECT_EQ(s.flux.back(), barriere);
   EXPECT_EQ(s.flux.size(), s.origines.size());
@@ -66,7 +66,7 @@ TEST(Preparer, FluxDeTousLesFichiersEtTousLeursOctets) {
   attendu.push_back(barriere);
   attendu.insert(attendu.end(), b.codes.begin(), b.codes.end());
   EXPECT_EQ(s.flux, attendu);
-  EXPECT_EQ(s.graines.symboles, a.codes.size() + b.codes.size());
+  EXPECT_EQ(s.index.symboles, a.codes.size() + b.codes.size());
   EXPECT_GT(a.codes.size(), fluxCanonique(principal).codes.size() + 20);
   ASSERT_EQ(s.origines.size(), s.flux.size());
   for (std::size_t k = 0; k < a.codes.size(); ++k) {

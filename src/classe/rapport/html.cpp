@@ -189,14 +189,14 @@ std::string listeDesGroupes(const Rapport& r) {
 }  // namespace
 
 std::size_t pairesDetailleesParLaPage(const Rapport& r) {
-  const std::size_t listees = std::min(pairesRetenues(r).size(), lignesDuClassement);
+  const std::size_t listees = std::min(pairesRetenues(r).size(), rangsDuClassement);
   return listees + std::min(r.paires.size() - listees, pairesEnPlus);
 }
 
 void ecrireHtml(const Rapport& r, std::ostream& sortie) {
   const std::span<const Paire> retenues = pairesRetenues(r);
   const std::span<const Paire> listees =
-      retenues.first(std::min(retenues.size(), lignesDuClassement));
+      retenues.first(std::min(retenues.size(), rangsDuClassement));
   const std::size_t autres = std::min(r.paires.size() - listees.size(), pairesEnPlus);
   // Les paires que la page détaille : leurs tuiles et leurs appariements, calculés une fois
   // pour toutes les sorties s'ils l'ont été (Rapport::details).

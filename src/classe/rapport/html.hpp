@@ -12,7 +12,7 @@ namespace plagiat {
 // Au plus, les paires retenues que la page classe, et les paires qui les suivent qu'elle
 // montre à la demande : chacune a son détail dans la page, qui grandit avec les sources de la
 // classe et ces paires, jamais avec le carré de la classe.
-constexpr std::size_t lignesDuClassement = 5000;
+constexpr std::size_t rangsDuClassement = 5000;
 constexpr std::size_t pairesEnPlus = 2000;
 // Une carte de toutes les paires jusqu'à tant de soumissions ; au-delà, elle ne se lit plus.
 constexpr std::size_t soumissionsDeLaCarte = 60;

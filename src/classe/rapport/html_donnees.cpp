@@ -90,9 +90,9 @@ void ajouterSource(std::string& j, const Soumission& s) {
 void ajouterMatrice(std::string& j, const Soumission& a, const Soumission& b) {
   const Matrice m = similitudes(a.blocs, b.blocs);
   j += '[';
-  for (std::size_t x = 0; x < m.lignes; ++x) {
+  for (std::size_t x = 0; x < m.blocsA; ++x) {
     j += x > 0 ? ",[" : "[";
-    for (std::size_t y = 0; y < m.colonnes; ++y) {
+    for (std::size_t y = 0; y < m.blocsB; ++y) {
       if (y > 0) j += ',';
       j += nombreJson(std::round(m(x, y) * 100) / 100);
     }

@@ -85,8 +85,8 @@ ScoreBlocs CumulBlocs::conclure() const {
 
 ScoreBlocs scorerBlocs(const Matrice& m, std::span<const Bloc> a, std::span<const Bloc> b) {
   CumulBlocs cumul(a, b);
-  for (std::size_t i = 0; i < m.lignes; ++i) {
-    for (std::size_t j = 0; j < m.colonnes; ++j) cumul.ajouter(i, j, m(i, j));
+  for (std::size_t i = 0; i < m.blocsA; ++i) {
+    for (std::size_t j = 0; j < m.blocsB; ++j) cumul.ajouter(i, j, m(i, j));
   }
   return cumul.conclure();
 }

@@ -10,12 +10,13 @@
 
 namespace plagiat {
 
-// Les similitudes de chaque bloc de a (ligne) avec chaque bloc de b (colonne).
+// Les similitudes de chaque bloc de a (une rangée par bloc) avec chaque bloc de b (une colonne
+// par bloc).
 struct Matrice {
-  std::size_t lignes = 0;
-  std::size_t colonnes = 0;
+  std::size_t blocsA = 0;
+  std::size_t blocsB = 0;
   std::vector<float> valeurs;
-  float operator()(std::size_t i, std::size_t j) const { return valeurs[i * colonnes + j]; }
+  float operator()(std::size_t i, std::size_t j) const { return valeurs[i * blocsB + j]; }
 };
 Matrice similitudes(std::span<const Bloc> a, std::span<const Bloc> b);
 

@@ -52,13 +52,7 @@ AnneesPassees joindreArchives(std::vector<Soumission>& classe,
   // archives ensemble.
   const std::vector<std::uint64_t> deLaClasse = kgrammesDe(classe, 0, n);
   compterDansLesArchives(archives, deLaClasse, passees.frequences.parKgramme);
-  Pesee pesee;
-  pesee.frequences = passees.frequences.parKgramme;
-  pesee.soumissions = n + archivees;
-  pesee.puissance = puissance;
-  for (std::size_t a = 0; a < n; ++a) {
-    for (const std::uint64_t g : classe[a].index.distinctes) ++pesee.frequences[g];
-  }
+  const Pesee pesee{avecLaClasse(passees.frequences, classe, n), puissance};
   for (std::size_t x = 0; x < archives.size(); ++x) {
     // Chaque soumission archivée une fois dans la classe, dans l'ordre où elle est trouvée.
     std::map<std::int64_t, std::uint32_t> place;

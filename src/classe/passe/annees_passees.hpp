@@ -18,7 +18,7 @@ namespace plagiat {
 // fréquences de leurs k-grammes dans les archives.
 struct AnneesPassees {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> paires;
-  FrequencesAilleurs frequences;
+  Frequences frequences;
 };
 
 // Cherche dans chaque archive les candidates de chaque soumission de `classe`, les ajoute à la

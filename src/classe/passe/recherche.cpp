@@ -14,8 +14,8 @@ std::vector<EmpreintePesee> empreintesALire(const ParametresDArchive& parametres
   const std::vector<std::uint64_t> valeurs =
       vanner(index, parametres.fenetre, parametres.empreintesMin);
   const auto frequence = [&](std::uint64_t v) -> std::size_t {
-    const auto f = pesee.frequences.find(v);
-    return f != pesee.frequences.end() ? f->second : 1;
+    const auto f = pesee.frequences.parKgramme.find(v);
+    return f != pesee.frequences.parKgramme.end() ? f->second : 1;
   };
   // Le poids de chaque symbole, comme le score le pèse : celui du plus rare des k-grammes qui
   // le contiennent.
@@ -24,7 +24,7 @@ std::vector<EmpreintePesee> empreintesALire(const ParametresDArchive& parametres
   for (std::size_t j = 0; j < index.libres.size(); ++j) {
     if (!index.libres[j]) continue;
     const double w =
-        poidsDeRarete(frequence(index.hachages[j]), pesee.soumissions, pesee.puissance);
+        poidsDeRarete(frequence(index.hachages[j]), pesee.frequences.soumissions, pesee.puissance);
     for (std::size_t i = j; i < j + k; ++i) symboles[i] = std::max(symboles[i], w);
   }
   // Une empreinte pèse ce que pèsent en moyenne les symboles de son k-gramme (le plus lourd de

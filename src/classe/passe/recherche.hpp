@@ -29,11 +29,10 @@ constexpr double partMinDeCandidate = 0.05;
 constexpr std::size_t lignesParRecherche = 20'000;
 constexpr std::size_t candidatesMax = 128;
 
-// Ce qui pèse les empreintes : pour chaque k-gramme des soumissions de la classe, le nombre de
-// soumissions de la classe et des archives qui l'ont, et le nombre de ces soumissions.
+// Ce qui pèse les empreintes : les fréquences des k-grammes des soumissions de la classe dans
+// la classe et les archives ensemble, et la puissance du poids de rareté.
 struct Pesee {
-  std::unordered_map<std::uint64_t, std::uint32_t> frequences;
-  std::size_t soumissions = 0;
+  Frequences frequences;
   double puissance = puissanceDeRarete;
 };
 

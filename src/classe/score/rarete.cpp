@@ -20,16 +20,23 @@ void ponderer(std::vector<Soumission>& classe, double puissance) {
   ponderer(classe, puissance, classe.size(), {});
 }
 
-void ponderer(std::vector<Soumission>& classe, double puissance, std::size_t dansLaClasse,
-              const FrequencesAilleurs& ailleurs, unsigned fils) {
-  const std::size_t n = dansLaClasse + ailleurs.soumissions;
-  std::unordered_map<std::uint64_t, std::uint32_t> frequences = ailleurs.parKgramme;
-  for (std::size_t k = 0; k < dansLaClasse && k < classe.size(); ++k) {
-    for (const std::uint64_t hachage : classe[k].index.distinctes) ++frequences[hachage];
+Frequences avecLaClasse(Frequences ailleurs, const std::vector<Soumission>& classe,
+                        std::size_t dansLaClasse) {
+  const std::size_t n = std::min(dansLaClasse, classe.size());
+  for (std::size_t k = 0; k < n; ++k) {
+    for (const std::uint64_t hachage : classe[k].index.distinctes) ++ailleurs.parKgramme[hachage];
   }
+  ailleurs.soumissions += dansLaClasse;
+  return ailleurs;
+}
+
+void ponderer(std::vector<Soumission>& classe, double puissance, std::size_t dansLaClasse,
+              const Frequences& ailleurs, unsigned fils) {
+  const Frequences toutes = avecLaClasse(ailleurs, classe, dansLaClasse);
   const auto poidsDe = [&](std::uint64_t hachage) {
-    const auto f = frequences.find(hachage);
-    return poidsDeRarete(f == frequences.end() ? 0 : f->second, n, puissance);
+    const auto f = toutes.parKgramme.find(hachage);
+    return poidsDeRarete(f == toutes.parKgramme.end() ? 0 : f->second, toutes.soumissions,
+                         puissance);
   };
   // Chaque soumission pour elle-même, les fréquences lues seulement.
   enParallele(

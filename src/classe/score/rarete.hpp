@@ -19,12 +19,16 @@ namespace plagiat {
 
 constexpr double puissanceDeRarete = 2;
 
-// Des fréquences comptées ailleurs que dans la classe : dans une archive des années passées,
-// le nombre de ses soumissions qui ont chaque k-gramme, et le nombre de ses soumissions.
-struct FrequencesAilleurs {
+// Des fréquences de k-grammes : pour chacun, le nombre de soumissions qui l'ont, et le nombre de
+// soumissions comptées (celles d'une archive des années passées, d'une classe, des deux).
+struct Frequences {
   std::unordered_map<std::uint64_t, std::uint32_t> parKgramme;
   std::size_t soumissions = 0;
 };
+
+// Les fréquences `ailleurs` plus celles des `dansLaClasse` premières soumissions de la classe.
+Frequences avecLaClasse(Frequences ailleurs, const std::vector<Soumission>& classe,
+                        std::size_t dansLaClasse);
 
 // Le poids d'un k-gramme qu'ont `df` des `n` soumissions.
 double poidsDeRarete(std::size_t df, std::size_t n, double puissance = puissanceDeRarete);
@@ -36,6 +40,6 @@ void ponderer(std::vector<Soumission>& classe, double puissance = puissanceDeRar
 // les suivantes (des soumissions de l'archive, déjà comptées dans `ailleurs`) sont pesées
 // sans être comptées une seconde fois. Les soumissions sont pesées sur `fils` fils.
 void ponderer(std::vector<Soumission>& classe, double puissance, std::size_t dansLaClasse,
-              const FrequencesAilleurs& ailleurs, unsigned fils = 1);
+              const Frequences& ailleurs, unsigned fils = 1);
 
 }  // namespace plagiat

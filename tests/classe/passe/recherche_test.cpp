@@ -61,15 +61,15 @@ std::string pyramide(int graine) {
 // dans l'archive.
 Pesee peseeDe(ArchivePassee& archive, std::span<const Soumission> classe) {
   Pesee pesee;
-  pesee.soumissions = classe.size() + archive.nombreDeSoumissions();
+  pesee.frequences.soumissions = classe.size() + archive.nombreDeSoumissions();
   for (const Soumission& s : classe) {
     const std::vector<std::uint32_t> f = archive.frequences(s.index.distinctes);
     for (std::size_t k = 0; k < f.size(); ++k) {
-      pesee.frequences[s.index.distinctes[k]] = f[k];
+      pesee.frequences.parKgramme[s.index.distinctes[k]] = f[k];
     }
   }
   for (const Soumission& s : classe) {
-    for (const std::uint64_t g : s.index.distinctes) ++pesee.frequences[g];
+    for (const std::uint64_t g : s.index.distinctes) ++pesee.frequences.parKgramme[g];
   }
   return pesee;
 }

@@ -63,7 +63,7 @@ TEST(Rarete, AvecLesFrequencesDUneArchive) {
   for (const auto& f : nouvelles) classe.push_back(depuisFlux(f));
   classe.push_back(depuisFlux(archivees[1]));
   classe.push_back(depuisFlux(archivees[2]));
-  FrequencesAilleurs archive;
+  Frequences archive;
   archive.soumissions = archivees.size();
   for (const auto& f : archivees) {
     for (const std::uint64_t e : indexer(f).distinctes) ++archive.parKgramme[e];

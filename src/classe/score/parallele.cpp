@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -33,28 +34,43 @@ void enParallele(std::size_t n, unsigned fils, const std::function<void(std::siz
       suivante.store(n);
     }
   };
+  // Le fil appelant attend que les fils aient tous fini, réveillé par le dernier (ou par le
+  // premier qui échoue, les autres s'arrêtant aussitôt) ; entre deux réveils, il dit
+  // l'avancement.
+  std::condition_variable finDUnFil;
+  std::size_t actifs = 0;
+  const auto fil = [&] {
+    travailler();
+    {
+      const std::lock_guard<std::mutex> garde(verrou);
+      --actifs;
+    }
+    finDUnFil.notify_all();
+  };
   std::vector<std::thread> equipe;
   if (fils > 1 && n > 1) equipe.reserve(fils);
   for (unsigned k = 0; fils > 1 && n > 1 && k < fils; ++k) {
+    {
+      const std::lock_guard<std::mutex> garde(verrou);
+      ++actifs;
+    }
     try {
-      equipe.emplace_back(travailler);
+      equipe.emplace_back(fil);
     } catch (const std::system_error&) {
+      const std::lock_guard<std::mutex> garde(verrou);
+      --actifs;
       break;
     }
   }
   if (equipe.empty()) {
     travailler();
   } else {
-    const auto fini = [&] {
-      const std::lock_guard<std::mutex> garde(verrou);
-      return echec != nullptr;
-    };
-    // Attendre par petits pas : un court travail ne paie pas cent millisecondes d'attente.
-    auto pause = std::chrono::milliseconds(1);
-    while (faites.load() < n && !fini()) {
+    std::unique_lock<std::mutex> verrouille(verrou);
+    while (!finDUnFil.wait_for(verrouille, std::chrono::milliseconds(100),
+                               [&] { return actifs == 0; })) {
+      verrouille.unlock();
       avancement(faites.load(), n);
-      std::this_thread::sleep_for(pause);
-      pause = std::min(pause * 2, std::chrono::milliseconds(100));
+      verrouille.lock();
     }
   }
   for (std::thread& t : equipe) t.join();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "aides.hpp"
+#include "classe/passe/annees_passees.hpp"
 #include "classe/passe/archivage.hpp"
 #include "classe/passe/archive_sqlite.hpp"
 #include "classe/score/rarete.hpp"
@@ -149,4 +150,41 @@ TEST_F(RechercheArchive, UnExerciceCourtProposeToutesLesSolutionsProches) {
       EXPECT_TRUE(std::binary_search(trouvees.begin(), trouvees.end(), id)) << graine << " " << id;
     }
   }
+}
+
+// Une classe vue avec l'archive : chaque soumission archivée candidate la rejoint une seule fois,
+// après elle, avec son étiquette ; ses paires vont de la classe à l'archive, jamais d'une
+// soumission archivée à une autre ; les fréquences sont celles de l'archive.
+TEST_F(RechercheArchive, LesAnneesPasseesRejoignentLaClasseUneFois) {
+  auto archive = ouvrirArchiveSqlite(chemin("a.plagiat"), AccesALArchive::Ecriture);
+  std::vector<SoumissionAArchiver> archivees;
+  for (int e = 0; e < 6; ++e) {
+    archivees.push_back(aArchiver("etudiant" + std::to_string(e),
+                                  {{"tri.c", trier}, {"tp.c", programme(e)}},
+                                  archive->parametres()));
+  }
+  archive->ajouter("2023", archivees, 1);
+  std::string copie = programme(3);
+  copie.replace(copie.find("calcul"), 6, "somme");
+  std::vector<Soumission> classe =
+      soumissions(preparer("alice", {{"a.c", copie}}), preparer("bob", {{"b.c", copie + trier}}),
+                  preparer("carole", {{"c.c", principal}}));
+  ArchivePassee* const ouvertes[] = {archive.get()};
+  const AnneesPassees passees = joindreArchives(classe, ouvertes, Modele{});
+  ASSERT_GT(classe.size(), 3u);
+  std::vector<std::string> noms;
+  for (std::size_t k = 3; k < classe.size(); ++k) {
+    EXPECT_EQ(classe[k].etiquette, "2023");
+    noms.push_back(classe[k].nom);
+  }
+  EXPECT_NE(std::find(noms.begin(), noms.end(), "etudiant3"), noms.end());
+  std::sort(noms.begin(), noms.end());
+  EXPECT_EQ(std::adjacent_find(noms.begin(), noms.end()), noms.end());
+  ASSERT_FALSE(passees.paires.empty());
+  for (const auto& [a, b] : passees.paires) {
+    EXPECT_LT(a, 3u);
+    EXPECT_GE(b, 3u);
+    EXPECT_LT(b, classe.size());
+  }
+  EXPECT_EQ(passees.frequences.soumissions, 6u);
 }

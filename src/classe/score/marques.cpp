@@ -1,0 +1,160 @@
+#include "classe/score/marques.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "classe/score/lexique.hpp"
+#include "classe/score/rarete.hpp"
+
+namespace plagiat {
+
+namespace {
+
+// FNV-1a sur 64 bits, le genre d'abord.
+std::uint64_t fnv(std::uint8_t genre, std::string_view texte) {
+  std::uint64_t h = 1469598103934665603ull;
+  const auto mele = [&](unsigned char c) {
+    h ^= c;
+    h *= 1099511628211ull;
+  };
+  mele(genre);
+  for (const char c : texte) mele(static_cast<unsigned char>(c));
+  return h;
+}
+
+// Un nombre sans ses suffixes d'entier ou de flottant (u, l, f en toutes casses) ni ses zéros de
+// tête décimaux ; 0x, 0b et les octaux gardent leur forme.
+std::string nombre(std::string_view t) {
+  std::string s(t);
+  const bool hexa = s.size() > 1 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+  while (!s.empty()) {
+    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(s.back())));
+    if (c == 'u' || c == 'l' || (!hexa && c == 'f' && s.find('.') != std::string::npos)) {
+      s.pop_back();
+    } else {
+      break;
+    }
+  }
+  return s;
+}
+
+bool est(const Lexeme& l, std::string_view texte) {
+  return l.genre == Genre::Op && l.texte == texte;
+}
+
+// Les noms de fonctions que définissent ces lexèmes : un nom suivi de "(", à la profondeur 0
+// des accolades, dont la parenthèse fermante est suivie de "{".
+void definitions(const std::vector<Lexeme>& l, std::set<std::string_view>& noms) {
+  int profondeur = 0;
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    if (est(l[i], "{")) ++profondeur;
+    if (est(l[i], "}")) profondeur = std::max(0, profondeur - 1);
+    if (profondeur != 0 || l[i].genre != Genre::Id || i + 1 >= l.size() || !est(l[i + 1], "(")) {
+      continue;
+    }
+    int parentheses = 0;
+    std::size_t j = i + 1;
+    for (; j < l.size(); ++j) {
+      if (est(l[j], "(")) ++parentheses;
+      if (est(l[j], ")") && --parentheses == 0) break;
+    }
+    if (j + 1 < l.size() && est(l[j + 1], "{")) noms.insert(l[i].texte);
+  }
+}
+
+}  // namespace
+
+std::uint64_t marque(GenreDeMarque genre, std::string_view texte) {
+  return fnv(static_cast<std::uint8_t>(genre), texte);
+}
+
+Marques marquesDe(const std::vector<std::string_view>& textes, const Marques& retirees) {
+  std::vector<std::vector<Lexeme>> lexemes;
+  lexemes.reserve(textes.size());
+  std::set<std::string_view> definies;
+  for (const std::string_view t : textes) {
+    lexemes.push_back(lexer(t));
+    definitions(lexemes.back(), definies);
+  }
+  std::vector<std::uint64_t> toutes;
+  for (const std::vector<Lexeme>& l : lexemes) {
+    for (std::size_t i = 0; i < l.size(); ++i) {
+      const Lexeme& x = l[i];
+      switch (x.genre) {
+        case Genre::Chaine:
+          toutes.push_back(marque(GenreDeMarque::Chaine, x.texte));
+          break;
+        case Genre::Caractere:
+          toutes.push_back(marque(GenreDeMarque::Caractere, x.texte));
+          break;
+        case Genre::Nombre:
+          toutes.push_back(marque(GenreDeMarque::Nombre, nombre(x.texte)));
+          break;
+        case Genre::Id:
+          if (i > 0 && (est(l[i - 1], ".") || est(l[i - 1], "->"))) {
+            toutes.push_back(marque(GenreDeMarque::Champ, x.texte));
+          } else if (i + 1 < l.size() && est(l[i + 1], "(") && !definies.contains(x.texte)) {
+            toutes.push_back(marque(GenreDeMarque::Appel, x.texte));
+          }
+          break;
+        case Genre::Op:
+          break;
+      }
+    }
+  }
+  std::sort(toutes.begin(), toutes.end());
+  Marques m;
+  for (std::size_t i = 0; i < toutes.size();) {
+    std::size_t j = i;
+    while (j < toutes.size() && toutes[j] == toutes[i]) ++j;
+    const bool retiree = std::binary_search(
+        retirees.comptes.begin(), retirees.comptes.end(), std::make_pair(toutes[i], 0u),
+        [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (!retiree) m.comptes.emplace_back(toutes[i], static_cast<std::uint32_t>(j - i));
+    i = j;
+  }
+  return m;
+}
+
+FrequencesDesMarques frequencesDesMarques(const std::vector<const Marques*>& classe) {
+  FrequencesDesMarques f;
+  f.soumissions = classe.size();
+  for (const Marques* m : classe) {
+    for (const auto& [h, n] : m->comptes) ++f.parMarque[h];
+  }
+  return f;
+}
+
+double scorerMarques(const Marques& a, const Marques& b, const FrequencesDesMarques& frequences,
+                     double puissance) {
+  const auto poids = [&](std::uint64_t h, std::uint32_t n) {
+    const auto f = frequences.parMarque.find(h);
+    const double w = poidsDeRarete(f == frequences.parMarque.end() ? 0 : f->second,
+                                   frequences.soumissions, puissance);
+    return w * (1 + std::log(static_cast<double>(n)));
+  };
+  double na = 0;
+  double nb = 0;
+  double produit = 0;
+  for (const auto& [h, n] : a.comptes) na += std::pow(poids(h, n), 2);
+  for (const auto& [h, n] : b.comptes) nb += std::pow(poids(h, n), 2);
+  if (na <= 0 || nb <= 0) return 0;
+  // Les deux sacs sont rangés : un seul parcours.
+  for (std::size_t i = 0, j = 0; i < a.comptes.size() && j < b.comptes.size();) {
+    if (a.comptes[i].first < b.comptes[j].first) {
+      ++i;
+    } else if (b.comptes[j].first < a.comptes[i].first) {
+      ++j;
+    } else {
+      produit += poids(a.comptes[i].first, a.comptes[i].second) *
+                 poids(b.comptes[j].first, b.comptes[j].second);
+      ++i;
+      ++j;
+    }
+  }
+  return std::clamp(produit / std::sqrt(na * nb), 0.0, 1.0);
+}
+
+}  // namespace plagiat

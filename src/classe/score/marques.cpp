@@ -154,7 +154,7 @@ double scorerMarques(const Marques& a, const Marques& b, const FrequencesDesMarq
       ++j;
     }
   }
-  return std::clamp(produit / std::sqrt(na * nb), 0.0, 1.0);
+  return std::clamp(produit / (std::sqrt(na * nb) + 1.0), 0.0, 1.0);
 }
 
 }  // namespace plagiat

@@ -1,0 +1,103 @@
+// Les signaux de chaque paire d'une classe, en CSV, pour les mesurer à côté du score : la classe
+// analysée comme par plagiat-classe, puis pour chaque paire son score et le score de ses marques.
+//
+//   signaux [--modele FICHIER]... [--format csv] [--tout] DOSSIER
+//
+// (--format et --tout sont acceptés et sans effet : la sortie est toujours celle-là.)
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "classe/analyse.hpp"
+#include "classe/score/marques.hpp"
+#include "lecture.hpp"
+
+namespace {
+
+std::string pourcent(double s) {
+  char t[32];
+  std::snprintf(t, sizeof t, "%.1f", s * 100);
+  return t;
+}
+
+std::string champ(const std::string& s) {
+  if (s.find_first_of(",\"\n") == std::string::npos) return s;
+  std::string c = "\"";
+  for (const char x : s) c += x == '"' ? std::string("\"\"") : std::string(1, x);
+  return c + "\"";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plagiat::DemandeDAnalyse d;
+  for (int k = 1; k < argc; ++k) {
+    const std::string_view a = argv[k];
+    if (a == "--modele" && k + 1 < argc) {
+      d.modeles.emplace_back(argv[++k]);
+    } else if (a == "--format" && k + 1 < argc) {
+      ++k;
+    } else if (a != "--tout") {
+      d.chemins.emplace_back(a);
+    }
+  }
+  std::string etape;
+  const plagiat::Analyse analyse =
+      plagiat::analyserClasse(d, std::cerr, etape, [](std::size_t, std::size_t) {});
+  std::vector<std::string> textesDuModele;
+  for (const std::string& m : d.modeles) {
+    textesDuModele.push_back(plagiat::lire(m.c_str()));
+  }
+  const plagiat::Marques modele = plagiat::marquesDe(
+      std::vector<std::string_view>(textesDuModele.begin(), textesDuModele.end()));
+  const std::vector<plagiat::Soumission>& s = analyse.classe.soumissions;
+  std::vector<plagiat::Marques> marques;
+  std::vector<const plagiat::Marques*> toutes;
+  for (const plagiat::Soumission& x : s) {
+    std::vector<std::string_view> textes;
+    for (const plagiat::Fichier& f : x.fichiers) textes.push_back(f.texte);
+    marques.push_back(plagiat::marquesDe(textes, modele));
+  }
+  for (const plagiat::Marques& m : marques) toutes.push_back(&m);
+  const plagiat::FrequencesDesMarques f = plagiat::frequencesDesMarques(toutes);
+  // Chaque signal rapporté à la classe : la part de ses paires qu'il dépasse (rang moyen des
+  // égalités), et son écart à la médiane en écarts absolus médians.
+  const std::size_t n = analyse.paires.size();
+  std::vector<std::vector<double>> signal(2, std::vector<double>(n));
+  for (std::size_t k = 0; k < n; ++k) {
+    const plagiat::Paire& p = analyse.paires[k];
+    signal[0][k] = p.score;
+    signal[1][k] = plagiat::scorerMarques(marques[p.a], marques[p.b], f, d.rarete);
+  }
+  std::vector<std::vector<double>> rangs(2, std::vector<double>(n)), z(2, std::vector<double>(n));
+  for (std::size_t x = 0; x < 2; ++x) {
+    std::vector<double> tries = signal[x];
+    std::sort(tries.begin(), tries.end());
+    const double mediane = n ? tries[n / 2] : 0;
+    std::vector<double> ecarts(n);
+    for (std::size_t k = 0; k < n; ++k) ecarts[k] = std::fabs(tries[k] - mediane);
+    std::sort(ecarts.begin(), ecarts.end());
+    const double mad = std::max(n ? 1.4826 * ecarts[n / 2] : 0.0, 0.01);
+    for (std::size_t k = 0; k < n; ++k) {
+      const double v = signal[x][k];
+      const auto bas = std::lower_bound(tries.begin(), tries.end(), v) - tries.begin();
+      const auto haut = std::upper_bound(tries.begin(), tries.end(), v) - tries.begin();
+      rangs[x][k] = (static_cast<double>(bas + haut) / 2) / static_cast<double>(n);
+      z[x][k] = (v - mediane) / mad;
+    }
+  }
+  std::string sortie = "rang,a,b,score,score_blocs,marques,rangs,ecarts,signalee\n";
+  for (std::size_t k = 0; k < n; ++k) {
+    const plagiat::Paire& p = analyse.paires[k];
+    sortie += std::to_string(k + 1) + "," + champ(s[p.a].nom) + "," + champ(s[p.b].nom) + "," +
+              pourcent(signal[0][k]) + ",0," + pourcent(signal[1][k]) + "," +
+              std::to_string((rangs[0][k] + rangs[1][k]) / 2) + "," +
+              std::to_string((z[0][k] + z[1][k]) / 2) + "," + (p.signalee ? "oui" : "non") + "\n";
+  }
+  std::cout << sortie;
+  return 0;
+}

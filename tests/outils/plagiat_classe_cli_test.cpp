@@ -40,8 +40,8 @@ const std::string copieAttendue =
     "    tp.c:4-13 ~ main.c:5-13, 52 jetons\n"
     "    tp.c:31-37 ~ main.c:15-20, 40 jetons\n"
     // La seule paire signalée fait le seul groupe.
-    "\nGroupes : 1 groupe de soumissions liées par des paires signalées.\n"
-    "\n1. alice, bob : 2 soumissions, 1 paire signalée\n"
+    "\nGroupes : 1 groupe de soumissions dont chaque paire est signalée.\n"
+    "\n1. alice, bob : 2 soumissions, 1 paire signalée, la plus faible à 100.0 %\n"
     "    100.0 %  alice ~ bob (rang 1)\n";
 
 }  // namespace
@@ -120,7 +120,8 @@ TEST_F(ClasseCli, SchemaJson) {
   }
   EXPECT_EQ(occurrences(r.sortie, "\"signalee\":true"), 1u);
   EXPECT_NE(r.sortie.find("\n],\"groupes\":[\n{\"membres\":[\"alice\",\"bob\"],"
-                          "\"paires_signalees\":1,\"liens\":[{\"rang\":1,\"a\":\"alice\","
+                          "\"paires_signalees\":1,\"lien_le_plus_faible\":100,\"liens\":[{\"rang\":"
+                          "1,\"a\":\"alice\","
                           "\"b\":\"bob\",\"score\":100}]}]}\n"),
             std::string::npos);
 }

@@ -48,8 +48,9 @@ TEST_F(ArchivesCli, ExportDePlateforme) {
             "    tp.c:15-29 ~ rendu.zip/src/tri.c:2-15, 87 jetons\n"
             "    tp.c:4-13 ~ rendu.zip/main.c:5-13, 52 jetons\n"
             "    tp.c:31-37 ~ rendu.zip/main.c:15-20, 40 jetons\n"
-            "\nGroupes : 1 groupe de soumissions liées par des paires signalées.\n\n"
-            "1. Alice Martin, Bob Durand : 2 soumissions, 1 paire signalée\n"
+            "\nGroupes : 1 groupe de soumissions dont chaque paire est signalée.\n\n"
+            "1. Alice Martin, Bob Durand : 2 soumissions, 1 paire signalée, la plus faible à "
+            "100.0 %\n"
             "    100.0 %  Alice Martin ~ Bob Durand (rang 1)\n");
   EXPECT_EQ(r.erreurs,
             "plagiat-classe : mis de côté dans Alice Martin : onlinetext.html (pas une source C "

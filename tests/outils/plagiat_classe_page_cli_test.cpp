@@ -103,12 +103,14 @@ TEST_F(PageCli, VueDEnsembleRangeeFiltreeEtParcourueAuClavier) {
   EXPECT_EQ(occurrences(d, "class=\"tranche\""), 20u);
   EXPECT_NE(d.find("title=\"70 à 75 % : 2 paires, dont 2 signalées\""), std::string::npos);
   EXPECT_NE(d.find("title=\"95 à 100 % : 1 paire, dont 1 signalée\""), std::string::npos);
-  // Un seul groupe de trois, relié par ses deux liens les plus forts.
+  // Un seul groupe de trois : ses trois paires, toutes signalées, la plus faible à 73,5 %.
   EXPECT_EQ(occurrences(d, "<li class=\"groupe\">"), 1u);
   EXPECT_NE(
       d.find("<span class=\"membres\"><b>ana.c</b>, <b>ben.c</b>, <b>cleo.c</b></span> (3 "
-             "soumissions, 3 paires signalées)<ul><li><a href=\"#paire-1\">ana.c ~ cleo.c</a> "
-             "100.0 %</li><li><a href=\"#paire-2\">ana.c ~ ben.c</a> 73.5 %</li></ul>"),
+             "soumissions, 3 paires signalées, la plus faible à 73.5 %)<ul><li><a "
+             "href=\"#paire-1\">ana.c ~ cleo.c</a> 100.0 %</li><li><a href=\"#paire-2\">ana.c ~ "
+             "ben.c</a> 73.5 %</li><li><a href=\"#paire-3\">ben.c ~ cleo.c</a> 73.5 "
+             "%</li></ul>"),
       std::string::npos);
   // La carte d'une petite classe, nommée.
   EXPECT_NE(d.find("<th class=\"nom\">6. fred.c</th>"), std::string::npos);

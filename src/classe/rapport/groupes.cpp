@@ -18,7 +18,7 @@ void ajouterGroupesTexte(const Rapport& r, std::string& t) {
   if (groupes.empty()) return;
   ajouter(t, "\nGroupes : ", std::to_string(groupes.size()),
           groupes.size() > 1 ? " groupes" : " groupe",
-          " de soumissions liées par des paires signalées.\n");
+          " de soumissions dont chaque paire est signalée.\n");
   for (std::size_t g = 0; g < groupes.size(); ++g) {
     const Groupe& x = groupes[g];
     ajouter(t, "\n", std::to_string(g + 1), ". ");
@@ -27,8 +27,8 @@ void ajouterGroupesTexte(const Rapport& r, std::string& t) {
       t += texteLisible(nomMontre(r.classe.soumissions[x.membres[m]]));
     }
     ajouter(t, " : ", std::to_string(x.membres.size()), " soumissions, ",
-            std::to_string(x.signalees),
-            x.signalees > 1 ? " paires signalées\n" : " paire signalée\n");
+            std::to_string(x.signalees), x.signalees > 1 ? " paires signalées" : " paire signalée",
+            ", la plus faible à ", pourcent(r.paires[x.liens.back()].score), " %\n");
     for (std::size_t m = 0; m < x.liens.size() && m < liensMontres; ++m) {
       const Paire& p = r.paires[x.liens[m]];
       ajouter(t, "    ", pourcent(p.score), " %  ",
@@ -37,7 +37,7 @@ void ajouterGroupesTexte(const Rapport& r, std::string& t) {
               std::to_string(x.liens[m] + 1), ")\n");
     }
     if (x.liens.size() > liensMontres) {
-      ajouter(t, "    et ", std::to_string(x.liens.size() - liensMontres), " autres liens\n");
+      ajouter(t, "    et ", std::to_string(x.liens.size() - liensMontres), " autres paires\n");
     }
   }
 }
@@ -52,7 +52,9 @@ void ajouterGroupesJson(const Rapport& r, std::string& j) {
       if (m > 0) j += ',';
       ajouterChaineJson(j, nomMontre(r.classe.soumissions[x.membres[m]]));
     }
-    ajouter(j, "],\"paires_signalees\":", std::to_string(x.signalees), ",\"liens\":[");
+    ajouter(j, "],\"paires_signalees\":", std::to_string(x.signalees),
+            ",\"lien_le_plus_faible\":", pourcentJson(r.paires[x.liens.back()].score),
+            ",\"liens\":[");
     for (std::size_t m = 0; m < x.liens.size(); ++m) {
       const Paire& p = r.paires[x.liens[m]];
       ajouter(j, m > 0 ? ",{\"rang\":" : "{\"rang\":", std::to_string(x.liens[m] + 1), ",\"a\":");

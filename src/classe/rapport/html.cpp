@@ -156,16 +156,16 @@ std::string histogramme(std::span<const Paire> paires) {
   return h + "</div>\n<p class=\"axe-x\">score de la paire (%)</p>\n</section>\n";
 }
 
-// Les groupes de soumissions liées par des paires signalées, chacun avec ses membres et ses
-// liens les plus forts (vers leur paire).
+// Les groupes de soumissions dont toutes les paires sont signalées, chacun avec ses membres, son
+// lien le plus faible et ses paires (vers leur vue).
 std::string listeDesGroupes(const Rapport& r) {
   const std::vector<Groupe> groupes = grouper(r.paires, r.classe.soumissions.size());
   std::string h = "<section id=\"groupes\">\n<h2>Groupes</h2>\n";
   if (groupes.empty()) return h + "<p>Aucune paire signalée, donc aucun groupe.</p>\n</section>\n";
   ajouter(h, "<p>", nombre(groupes.size()), groupes.size() > 1 ? " groupes" : " groupe",
-          " de soumissions liées par des paires signalées : des étudiants qui partagent une même "
-          "solution forment un seul groupe. Sous chacun, les liens les plus forts qui le "
-          "relient.</p>\n<ol class=\"groupes\">\n");
+          " de soumissions dont chaque paire est signalée : des étudiants qui partagent une même "
+          "solution forment un seul groupe, une chaîne de ressemblances n'en fait pas. Sous "
+          "chacun, ses paires, de la plus forte à la plus faible.</p>\n<ol class=\"groupes\">\n");
   for (const Groupe& g : groupes) {
     h += "<li class=\"groupe\"><span class=\"membres\">";
     for (std::size_t m = 0; m < g.membres.size(); ++m) {
@@ -173,7 +173,8 @@ std::string listeDesGroupes(const Rapport& r) {
               echapperHtml(nomMontre(r.classe.soumissions[g.membres[m]])), "</b>");
     }
     ajouter(h, "</span> (", nombre(g.membres.size()), " soumissions, ", nombre(g.signalees),
-            g.signalees > 1 ? " paires signalées)" : " paire signalée)", "<ul>");
+            g.signalees > 1 ? " paires signalées" : " paire signalée", ", la plus faible à ",
+            pourcent(r.paires[g.liens.back()].score), " %)<ul>");
     for (const std::size_t k : g.liens) {
       const Paire& p = r.paires[k];
       ajouter(h, "<li><a href=\"#paire-", nombre(k + 1), "\">",

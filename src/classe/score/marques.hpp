@@ -39,8 +39,10 @@ struct FrequencesDesMarques {
 };
 FrequencesDesMarques frequencesDesMarques(const std::vector<const Marques*>& classe);
 
-// Le score des marques de deux soumissions, de 0 à 1 : le cosinus de leurs sacs, chaque marque
-// comptée (1 + log de ses occurrences) fois son poids de rareté, de puissance `puissance`.
+// Le score des marques de deux soumissions, de 0 à 1 : le produit de leurs sacs, chaque marque
+// comptée (1 + log de ses occurrences) fois son poids de rareté, de puissance `puissance`, sur le
+// produit de leurs normes plus la masse d'une marque rare : deux sacs égaux de n marques rares
+// font n / (n + 1), et ce que partagent des sacs de marques communes ne pèse presque rien.
 // Symétrique ; 0 si l'un des sacs ne pèse rien.
 double scorerMarques(const Marques& a, const Marques& b, const FrequencesDesMarques& frequences,
                      double puissance);

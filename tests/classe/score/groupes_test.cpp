@@ -1,4 +1,4 @@
-// Les groupes de soumissions liées par des paires signalées.
+// Les groupes de soumissions dont chaque paire est signalée.
 #include "classe/score/groupes.hpp"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ std::vector<Paire> paires(const std::vector<Arete>& aretes) {
 
 }  // namespace
 
-TEST(Groupes, ComposantesDesPairesSignalees) {
+TEST(Groupes, SoumissionsDontChaquePaireEstSignalee) {
   const struct {
     const char* nom;
     std::size_t n;
@@ -40,21 +40,31 @@ TEST(Groupes, ComposantesDesPairesSignalees) {
     std::vector<Groupe> attendus;
   } cas[] = {
       {"aucune paire signalée", 3, {{0, 1, 0.4, false}, {1, 2, 0.3, false}}, {}},
-      // Trois étudiants qui partagent une solution : un groupe, deux liens, trois paires.
+      // Trois étudiants qui partagent une solution : un groupe de ses trois paires.
       {"un triangle",
        4,
        {{0, 2, 0.99, true}, {1, 2, 0.97, true}, {0, 1, 0.96, true}, {2, 3, 0.2, false}},
-       {{{0, 1, 2}, {0, 1}, 3}}},
-      // Une chaîne : 3 ~ 0 ~ 1 ; le lien le plus fort du groupe donne son ordre.
-      {"deux groupes, le plus fort d'abord",
+       {{{0, 1, 2}, {0, 1, 2}, 3}}},
+      // Une chaîne 3 ~ 0 ~ 1 n'est pas un groupe : 0 rejoint 3 (la plus forte), 1 reste seul.
+      {"une chaîne se coupe, le plus fort d'abord",
        6,
        {{4, 5, 0.99, true}, {0, 3, 0.9, true}, {0, 1, 0.8, true}, {1, 2, 0.4, false}},
-       {{{4, 5}, {0}, 1}, {{0, 1, 3}, {1, 2}, 2}}},
+       {{{4, 5}, {0}, 1}, {{0, 3}, {1}, 1}}},
       // Une paire non signalée ne relie pas, même entre deux groupes.
       {"paire non signalée entre deux groupes",
        4,
        {{0, 1, 0.9, true}, {1, 2, 0.7, false}, {2, 3, 0.6, true}},
        {{{0, 1}, {0}, 1}, {{2, 3}, {2}, 1}}},
+      // Deux paires fortes, reliées par deux paires signalées sur quatre : deux groupes.
+      {"deux solutions reliées en partie",
+       4,
+       {{0, 1, 0.99, true},
+        {2, 3, 0.98, true},
+        {1, 2, 0.9, true},
+        {0, 2, 0.8, true},
+        {1, 3, 0.3, false},
+        {0, 3, 0.2, false}},
+       {{{0, 1}, {0}, 1}, {{2, 3}, {1}, 1}}},
   };
   for (const auto& c : cas) {
     const std::vector<Groupe> g = grouper(paires(c.aretes), c.n);
@@ -67,8 +77,9 @@ TEST(Groupes, ComposantesDesPairesSignalees) {
   }
 }
 
-// Un grand groupe : ses liens sont un arbre couvrant des plus hauts scores (membres - 1).
-TEST(Groupes, ArbreDesLiensLesPlusForts) {
+// Cinq soumissions toutes signalées deux à deux : un groupe de ses dix paires, la plus forte
+// d'abord, la plus faible en dernier.
+TEST(Groupes, UnGroupeDeToutesSesPaires) {
   std::vector<Arete> aretes;
   const std::size_t n = 5;
   for (std::size_t a = 0; a < n; ++a) {
@@ -80,11 +91,10 @@ TEST(Groupes, ArbreDesLiensLesPlusForts) {
                    [](const Paire& x, const Paire& y) { return x.score > y.score; });
   const std::vector<Groupe> g = grouper(p, n);
   ASSERT_EQ(g.size(), 1u);
+  EXPECT_EQ(g[0].membres, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
   EXPECT_EQ(g[0].signalees, 10u);
-  ASSERT_EQ(g[0].liens.size(), 4u);
-  // 3 ~ 4 (0.57), puis 2 ~ 4 (0.56), 1 ~ 4 (0.55), 0 ~ 4 (0.54) : chacune joint un nouveau membre.
-  for (std::size_t k = 0; k < 4; ++k) {
-    EXPECT_EQ(p[g[0].liens[k]].b, 4u);
-    EXPECT_EQ(p[g[0].liens[k]].a, 3 - k);
-  }
+  ASSERT_EQ(g[0].liens.size(), 10u);
+  EXPECT_TRUE(std::is_sorted(g[0].liens.begin(), g[0].liens.end()));
+  EXPECT_DOUBLE_EQ(p[g[0].liens.front()].score, 0.57);  // 3 ~ 4
+  EXPECT_DOUBLE_EQ(p[g[0].liens.back()].score, 0.51);   // 0 ~ 1
 }

@@ -74,8 +74,9 @@ TEST(Marques, LeModeleRetire) {
   EXPECT_TRUE(a(m, GenreDeMarque::Chaine, "\"fin\""));
 }
 
-// Le score : symétrique, de 0 à 1, 1 pour deux sacs égaux de marques rares, insensible aux noms
-// et au découpage en fonctions ; ce que toute la classe partage ne pèse rien.
+// Le score : symétrique, de 0 à 1, insensible aux noms et au découpage en fonctions ; deux sacs
+// égaux de n marques rares (vues une fois) ont n / (n + 1) ; ce que toute la classe partage ne
+// pèse rien.
 TEST(Marques, ScoreSymetriqueBorneEtRare) {
   const std::string original =
       "int main(void) { int n = get_int(\"Hauteur : \"); for (int i = 0; i < n; i++) "
@@ -103,7 +104,8 @@ TEST(Marques, ScoreSymetriqueBorneEtRare) {
       EXPECT_DOUBLE_EQ(s, scorerMarques(m[y], m[x], f, 2));
     }
   }
-  EXPECT_DOUBLE_EQ(scorerMarques(m[3], m[3], f, 2), 1.0);
+  // "%i" et 42 : deux marques que seule `encore` a (printf, les autres l'ont aussi).
+  EXPECT_DOUBLE_EQ(scorerMarques(m[3], m[3], f, 2), 2.0 / 3.0);
   // Une classe où tous n'ont que printf : rien n'y est rare, le score est nul.
   const Marques p = de("int main(void) { printf(\"x\"); }\n");
   const FrequencesDesMarques toutes = frequencesDesMarques({&p, &p, &p, &p});

@@ -71,7 +71,9 @@ constexpr std::string_view aide =
     "  --version           affiche la version\n"
     "\n"
     "Une soumission qui ne peut être lue entière est écartée, avec sa raison sur l'erreur\n"
-    "standard. Le rapport HTML ne remplace l'ancien qu'une fois écrit en entier.\n"
+    "standard. Le rapport HTML ne remplace l'ancien qu'une fois écrit en entier ; un lien est\n"
+    "suivi jusqu'au fichier qu'il désigne, un tube, un périphérique ou /dev/stdout reçoit la\n"
+    "page directement.\n"
     "\n"
     "Statut : 0 si la comparaison a eu lieu, 1 s'il reste moins de deux soumissions lisibles,\n"
     "si une sortie n'a pu être écrite ou si la mémoire manque, 2 pour une option invalide.\n";
@@ -241,6 +243,8 @@ int executer(int argc, char** argv, std::string& etape) {
   }
   if (o.html) {
     etape = "l'écriture du rapport HTML";
+    // Vers /dev/stdout, la page suit ce que la sortie standard a déjà reçu.
+    std::cout.flush();
     plagiat::Remplacement page(*o.html);
     if (page.erreur() == 0) plagiat::ecrireHtml(rapport, page.flux());
     if (const int e = page.valider(); e != 0) {

@@ -578,6 +578,33 @@ TEST_F(ClasseHostile, NomsHostiles) {
   EXPECT_NE(j.sortie.find("\"deux\\nlignes.c\",\"r\\ufffdsum\\ufffd.c\""), std::string::npos);
 }
 
+// Le CSV ouvert par un tableur réglé sur ";" (en français) ou sur la tabulation : il coupe
+// chaque ligne à ce séparateur, guillemets ou non, et aucune cellule ne commence une formule.
+TEST_F(ClasseHostile, CsvSansFormuleAvecUnAutreSeparateur) {
+  mkdir(chemin("h").c_str(), 0755);
+  const std::string source = contenu(classe + "/alice/tp.c");
+  for (const char* nom : {"x;=2+3;.c", "y\t@SOMME(A1).c", "z,-1;+2.c"}) {
+    fichier(std::string("h/") + nom, source);
+  }
+  const Resultat c = lancer({"--format", "csv", chemin("h")});
+  ASSERT_EQ(c.statut, 0);
+  EXPECT_NE(c.sortie.find(",x;'=2+3;.c,"), std::string::npos) << c.sortie;
+  EXPECT_NE(c.sortie.find(",\"z,'-1;'+2.c\","), std::string::npos) << c.sortie;
+  for (const char separateur : {';', '\t'}) {
+    for (const std::string& ligne : lignes(c.sortie)) {
+      std::size_t debut = 0;
+      for (std::size_t fin; debut <= ligne.size(); debut = fin + 1) {
+        fin = std::min(ligne.find(separateur, debut), ligne.size());
+        std::string cellule = ligne.substr(debut, fin - debut);
+        if (cellule.starts_with('"')) cellule.erase(0, 1);
+        EXPECT_TRUE(cellule.empty() ||
+                    std::string_view("=+-@").find(cellule[0]) == std::string_view::npos)
+            << cellule << " dans " << ligne;
+      }
+    }
+  }
+}
+
 // Sans bloc complet, le score de détection n'est pas un nombre : un champ CSV vide, null en
 // JSON.
 TEST_F(ClasseHostile, DetectionSansBloc) {

@@ -565,8 +565,14 @@ TEST_F(ClasseHostile, NomsHostiles) {
   ASSERT_EQ(t.statut, 0);
   EXPECT_NE(t.sortie.find("  +a.c ~ =HYPERLINK(\"http-x\").c\n"), std::string::npos) << t.sortie;
   EXPECT_NE(t.sortie.find("  deux\\nlignes.c ~ r\xc3\xa9sum\xc3\xa9.c\n"), std::string::npos);
-  // Le résumé, puis pour chacune des 6 paires une ligne vide, la sienne, celle de sa tuile.
-  EXPECT_EQ(lignes(t.sortie).size(), 1u + 6 * 3);
+  // Le résumé, puis pour chacune des 6 paires une ligne vide, la sienne, celle de sa tuile ;
+  // les quatre copies identiques, signalées, font ensuite un groupe : une ligne vide, son
+  // titre, une ligne vide, ses membres et ses trois liens.
+  EXPECT_EQ(lignes(t.sortie).size(), 1u + 6 * 3 + 7);
+  EXPECT_NE(t.sortie.find(
+                "\n1. +a.c, =HYPERLINK(\"http-x\").c, deux\\nlignes.c, r\xc3\xa9sum\xc3\xa9.c : "
+                "4 soumissions, 6 paires signalées\n"),
+            std::string::npos);
 
   const Resultat c = lancer({"--format", "csv", chemin("h")});
   ASSERT_EQ(c.statut, 0);

@@ -70,13 +70,20 @@ ScoreFlux scorerFlux(std::span<const std::uint32_t> a, const IndexDesGraines& in
 }
 
 ScoreFlux scorerFlux(const Soumission& a, const Soumission& b, bool empreintesExactes) {
+  ScoreFlux s;
   if (a.poids.empty() || b.poids.empty()) {
-    return nonPese(a.flux, a.graines, b.flux, b.graines, empreintesExactes);
+    s = nonPese(a.flux, a.graines, b.flux, b.graines, empreintesExactes);
+  } else if (a.graines.symboles > 0 && b.graines.symboles > 0) {
+    const Pavage p = paver(a.flux, a.graines, b.flux, b.graines, empreintesExactes);
+    const auto [ca, cb] = couverturesPonderees(a, b, p.tuiles);
+    s = conclure(p, ca, cb);
   }
-  if (a.graines.symboles == 0 || b.graines.symboles == 0) return {};
-  const Pavage p = paver(a.flux, a.graines, b.flux, b.graines, empreintesExactes);
-  const auto [ca, cb] = couverturesPonderees(a, b, p.tuiles);
-  return conclure(p, ca, cb);
+  // Deux flux identiques : la copie entière, même quand toute la classe l'a rendue et que ses
+  // suites n'y pèsent plus rien.
+  if (a.graines.symboles >= longueurMin && a.flux == b.flux) {
+    s.couvertureA = s.couvertureB = s.score = 1;
+  }
+  return s;
 }
 
 }  // namespace plagiat

@@ -77,7 +77,9 @@ constexpr std::string_view aide =
     "page directement.\n"
     "\n"
     "Statut : 0 si la comparaison a eu lieu, 1 s'il reste moins de deux soumissions lisibles,\n"
-    "si une sortie n'a pu être écrite ou si la mémoire manque, 2 pour une option invalide.\n";
+    "si une sortie n'a pu être écrite ou si la mémoire manque, 2 pour une option invalide.\n"
+    "Une analyse arrêtée faute de soumissions lisibles écrit quand même en JSON un document,\n"
+    "dont le champ \"erreur\" dit pourquoi.\n";
 
 enum class Format { Texte, Csv, Json };
 
@@ -214,6 +216,19 @@ int executer(int argc, char** argv, std::string& etape) {
   } catch (const plagiat::ArretDAnalyse& e) {
     std::cerr << "plagiat-classe : " << e.what() << "\n";
     if (e.usage()) std::cerr << usage;
+    // Une sortie JSON reste un document, qui dit pourquoi il n'a pas de paires.
+    if (o.format == Format::Json && e.lu() != nullptr) {
+      const std::string message = e.what();
+      plagiat::Rapport rapport{e.lu()->classe,
+                               {},
+                               std::nullopt,
+                               false,
+                               e.lu()->ecartees,
+                               e.lu()->misDeCote,
+                               !o.demande.modeles.empty()};
+      rapport.arret = &message;
+      plagiat::ecrireJson(rapport, std::cout);
+    }
     return e.statut();
   }
 

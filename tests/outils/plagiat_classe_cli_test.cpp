@@ -153,6 +153,51 @@ TEST_F(ClasseCli, SoumissionsIllisiblesOuVides) {
   EXPECT_NE(r.erreurs.find("écartée : " + chemin("absent.c")), std::string::npos);
 }
 
+// Avec --format json, une analyse arrêtée faute de deux soumissions lisibles écrit quand même
+// un document JSON valide, qui dit pourquoi : le message, les lisibles, les écartées et leurs
+// raisons, aucune paire. Le texte, lui, reste vide.
+TEST_F(ClasseCli, JsonDitPourquoiSansDeuxSoumissions) {
+  fichier("vide.c", "");
+  mkdir(chemin("rien").c_str(), 0755);
+  const std::string alice = classe + "/alice";
+  const struct {
+    std::vector<std::string> chemins;
+    std::string attendu;  // ce que Python relit du document
+  } cas[] = {
+      {{alice, chemin("absent.c"), chemin("vide.c")},
+       "il faut au moins deux soumissions lisibles, il y en a 1\n['" + alice + "']\n['" +
+           chemin("absent.c") + "', '" + chemin("vide.c") + "']\n['" + chemin("absent.c") +
+           " : fichier ou dossier absent', 'vide']\n[] []\n"},
+      {{chemin("rien")},
+       "il faut au moins deux soumissions lisibles, il y en a 0\n[]\n[]\n[]\n[] []\n"},
+  };
+  const std::string relire =
+      "import json, sys\n"
+      "d = json.load(open(sys.argv[1]))\n"
+      "print(d['erreur'])\n"
+      "print(d['soumissions'])\n"
+      "print([e['nom'] for e in d.get('ecartees', [])])\n"
+      "print([e['raison'] for e in d.get('ecartees', [])])\n"
+      "print(d['paires'], d['groupes'])\n";
+  ecrire(chemin("relire.py"), relire);
+  for (const auto& c : cas) {
+    std::vector<std::string> arguments = {"--format", "json"};
+    arguments.insert(arguments.end(), c.chemins.begin(), c.chemins.end());
+    const Resultat r = lancer(arguments);
+    EXPECT_EQ(r.statut, 1) << c.chemins[0];
+    ecrire(chemin("sortie.json"), r.sortie);
+    const auto [lu, statut] =
+        essai::sortieDe(std::string("'") + PLAGIAT_PYTHON + "' '" + chemin("relire.py") + "' '" +
+                        chemin("sortie.json") + "'");
+    EXPECT_EQ(statut, 0) << r.sortie;
+    EXPECT_EQ(lu, c.attendu) << r.sortie;
+    EXPECT_NE(r.erreurs.find("plagiat-classe : il faut au moins deux soumissions lisibles"),
+              std::string::npos);
+    arguments.erase(arguments.begin(), arguments.begin() + 2);
+    EXPECT_EQ(lancer(arguments).sortie, "") << c.chemins[0];
+  }
+}
+
 TEST_F(ClasseCli, OptionsInvalides) {
   const std::vector<std::vector<std::string>> cas = {
       {},

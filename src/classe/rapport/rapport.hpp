@@ -43,6 +43,9 @@ struct Rapport {
   // d'autant de paires, sur autant de fils ; la sortie n'en dépend pas.
   unsigned fils = 1;
   std::size_t morceau = 4096;
+  // Pourquoi l'analyse s'est arrêtée avant de comparer, s'il y a lieu : le JSON le dit
+  // ("erreur"), sans paires.
+  const std::string* arret = nullptr;
 };
 
 // Le nombre de soumissions de la classe elle-même.
@@ -67,7 +70,8 @@ std::span<const Paire> pairesRetenues(const Rapport& r);
 void ecrireTexte(const Rapport& r, std::ostream& sortie);
 // Toutes les paires, une par ligne après l'en-tête.
 void ecrireCsv(const Rapport& r, std::ostream& sortie);
-// Toutes les paires, dans un objet au schéma fixe.
+// Toutes les paires, dans un objet au schéma fixe ; après un arrêt, le même objet commence par
+// "erreur", le message de l'arrêt.
 void ecrireJson(const Rapport& r, std::ostream& sortie);
 // Un fichier HTML qui se suffit : classement, carte des scores, paires côte à côte.
 void ecrireHtml(const Rapport& r, std::ostream& sortie);

@@ -166,8 +166,10 @@ void verifierEchappements(std::string_view nom) {
          std::string_view("=+-@\t\r").find(csv[premier]) == std::string_view::npos);
   // Coupé à chaque ",", ";", tabulation ou fin de ligne, guillemets ou non (un tableur réglé
   // sur un autre séparateur), le champ ne commence aucune cellule par une formule ni par un
-  // guillemet qui en ouvrirait une.
-  for (std::size_t k = 0; k + 1 < csv.size(); ++k) {
+  // guillemet qui en ouvrirait une ; le guillemet qui le ferme n'est suivi que du séparateur
+  // des champs ou de la fin de la ligne.
+  const std::size_t fin = csv.size() - (premier == 1 ? 1 : 0);
+  for (std::size_t k = 0; k + 1 < fin; ++k) {
     if (std::string_view(",;\t\r\n").find(csv[k]) == std::string_view::npos) continue;
     exiger(std::string_view("=+-@\t\r\"").find(csv[k + 1]) == std::string_view::npos);
   }

@@ -80,14 +80,17 @@ TEST(Echappement, CsvSansFormuleQuelQueSoitLeSeparateur) {
       {"guillemet après ;", "a;\"=1", "\"a;'\"\"=1\""},
       {"séparateurs seuls", "a;b,c\td", "\"a;b,c\td\""},
       {"signe au milieu", "a;b=c-d", "a;b=c-d"},
+      // Le guillemet qui ferme le champ n'est suivi que du séparateur des champs.
+      {"séparateur à la fin", "a,b;", "\"a,b;\""},
   };
   for (const auto& c : cas) {
     const std::string csv = champCsv(c.octets);
     EXPECT_EQ(csv, c.csv) << c.nom;
+    const std::size_t fin = csv.size() - (csv.starts_with('"') ? 1 : 0);
     for (const char separateur : {',', ';', '\t', '\n', '\r'}) {
       for (std::size_t k = csv.find(separateur); k != std::string::npos;
            k = csv.find(separateur, k + 1)) {
-        if (k + 1 < csv.size()) {
+        if (k + 1 < fin) {
           EXPECT_EQ(std::string_view("=+-@\t\r\"").find(csv[k + 1]), std::string_view::npos)
               << c.nom << " : " << csv;
         }

@@ -145,7 +145,8 @@ void verifierPavage(const std::vector<std::uint32_t>& a, const std::vector<std::
 }
 
 // Des octets quelconques pris pour un nom : chaque sortie en fait de l'UTF-8 valide, la sortie
-// texte sur une seule ligne sans contrôle, le CSV sans formule, la page sans balise.
+// texte sur une seule ligne sans contrôle, le CSV sans formule quel que soit le séparateur du
+// tableur, la page sans balise.
 void verifierEchappements(std::string_view nom) {
   const auto valide = [](std::string_view t) {
     for (std::size_t i = 0; i < t.size();) {
@@ -163,6 +164,15 @@ void verifierEchappements(std::string_view nom) {
   const std::size_t premier = !csv.empty() && csv[0] == '"' ? 1 : 0;
   exiger(csv.size() <= premier ||
          std::string_view("=+-@\t\r").find(csv[premier]) == std::string_view::npos);
+  // Coupé à chaque ",", ";", tabulation ou fin de ligne, guillemets ou non (un tableur réglé
+  // sur un autre séparateur), le champ ne commence aucune cellule par une formule ni par un
+  // guillemet qui en ouvrirait une ; le guillemet qui le ferme n'est suivi que du séparateur
+  // des champs ou de la fin de la ligne.
+  const std::size_t fin = csv.size() - (premier == 1 ? 1 : 0);
+  for (std::size_t k = 0; k + 1 < fin; ++k) {
+    if (std::string_view(",;\t\r\n").find(csv[k]) == std::string_view::npos) continue;
+    exiger(std::string_view("=+-@\t\r\"").find(csv[k + 1]) == std::string_view::npos);
+  }
   const std::string html = echapperHtml(nom);
   exiger(valide(html) && html.find('<') == std::string::npos);
   std::string json;

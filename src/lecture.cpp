@@ -98,6 +98,8 @@ std::string raison(int erreur) {
       return "trop de fichiers ouverts";
     case EPIPE:
       return "tube fermé par le lecteur";
+    case ENXIO:
+      return "ni un fichier, ni un tube, ni un périphérique utilisable";
     default:
       return std::strerror(erreur);
   }

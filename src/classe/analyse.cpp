@@ -81,9 +81,12 @@ Analyse analyserClasse(const DemandeDAnalyse& demande, std::ostream& erreurs, st
       [](std::size_t, std::size_t) {});
   lue.soumissions = std::vector<SoumissionEntiere>();
   if (soumissions.size() < 2) {
-    throw ArretDAnalyse(1, false,
-                        "il faut au moins deux soumissions lisibles, il y en a " +
-                            std::to_string(soumissions.size()));
+    const std::string message = "il faut au moins deux soumissions lisibles, il y en a " +
+                                std::to_string(soumissions.size());
+    throw ArretDAnalyse(1, false, message,
+                        std::make_shared<const LuAvantLArret>(LuAvantLArret{
+                            Classe(std::move(soumissions)), std::move(analyse.ecartees),
+                            std::move(analyse.misDeCote)}));
   }
 
   // Les soumissions archivées qui ressemblent à l'une de la classe la rejoignent, après elle.
@@ -97,7 +100,10 @@ Analyse analyserClasse(const DemandeDAnalyse& demande, std::ostream& erreurs, st
     try {
       passees = joindreArchives(classe.soumissions, ouvertes, modele, demande.rarete);
     } catch (const ErreurDArchive& e) {
-      throw ArretDAnalyse(1, false, e.what());
+      throw ArretDAnalyse(
+          1, false, e.what(),
+          std::make_shared<const LuAvantLArret>(LuAvantLArret{
+              std::move(classe), std::move(analyse.ecartees), std::move(analyse.misDeCote)}));
     }
   }
   if (demande.rarete > 0) {

@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "classe/entree/ecarts.hpp"
@@ -41,19 +43,31 @@ struct Analyse {
   unsigned fils = 1;  // ceux qu'elle a pris
 };
 
+// Ce que la lecture avait trouvé quand l'analyse s'est arrêtée après elle : les soumissions
+// lisibles, les écartées et ce qui a été mis de côté, pour qu'une sortie dise pourquoi.
+struct LuAvantLArret {
+  Classe classe;
+  std::vector<Ecartee> ecartees;
+  std::vector<MisDeCote> misDeCote;
+};
+
 // Ce qui arrête une analyse : un modèle illisible, une archive qui ne s'ouvre pas (statut 2,
 // l'usage rappelé), moins de deux soumissions lisibles, une archive qui ne se lit pas
-// (statut 1). Le message est celui de l'outil, sans son nom.
+// (statut 1, avec ce qui avait été lu). Le message est celui de l'outil, sans son nom.
 class ArretDAnalyse : public std::runtime_error {
  public:
-  ArretDAnalyse(int statut, bool usage, const std::string& message)
-      : std::runtime_error(message), statut_(statut), usage_(usage) {}
+  ArretDAnalyse(int statut, bool usage, const std::string& message,
+                std::shared_ptr<const LuAvantLArret> lu = nullptr)
+      : std::runtime_error(message), statut_(statut), usage_(usage), lu_(std::move(lu)) {}
   int statut() const { return statut_; }
   bool usage() const { return usage_; }
+  // Ce qui avait été lu, ou nullptr si l'analyse s'est arrêtée avant la lecture.
+  const LuAvantLArret* lu() const { return lu_.get(); }
 
  private:
   int statut_;
   bool usage_;
+  std::shared_ptr<const LuAvantLArret> lu_;
 };
 
 // L'analyse demandée. `etape` dit à tout moment ce qui se fait (pour un message de mémoire

@@ -46,8 +46,9 @@ constexpr std::string_view aide =
     "Le score d'une paire est la part de leurs deux textes que couvrent de longues suites\n"
     "communes, une fois effacés la mise en page, les noms et les tournures équivalentes (for et\n"
     "while, i++ et i = i + 1, a < b et b > a...) ; une suite que beaucoup de soumissions de la\n"
-    "classe partagent y pèse peu. Une paire est signalée quand son score se détache de ceux de\n"
-    "la classe. Le score des blocs, à côté, est la plus petite des deux couvertures de leurs\n"
+    "classe partagent y pèse peu, mais deux soumissions identiques sous cette forme ont\n"
+    "toujours 100 %. Une paire est signalée quand son score se détache de ceux de la classe ou\n"
+    "atteint 95 %. Le score des blocs, à côté, est la plus petite des deux couvertures de leurs\n"
     "blocs selon les règles de plagiat.\n"
     "\n"
     "Options :\n"
@@ -71,10 +72,14 @@ constexpr std::string_view aide =
     "  --version           affiche la version\n"
     "\n"
     "Une soumission qui ne peut être lue entière est écartée, avec sa raison sur l'erreur\n"
-    "standard. Le rapport HTML ne remplace l'ancien qu'une fois écrit en entier.\n"
+    "standard. Le rapport HTML ne remplace l'ancien qu'une fois écrit en entier ; un lien est\n"
+    "suivi jusqu'au fichier qu'il désigne, un tube, un périphérique ou /dev/stdout reçoit la\n"
+    "page directement.\n"
     "\n"
     "Statut : 0 si la comparaison a eu lieu, 1 s'il reste moins de deux soumissions lisibles,\n"
-    "si une sortie n'a pu être écrite ou si la mémoire manque, 2 pour une option invalide.\n";
+    "si une sortie n'a pu être écrite ou si la mémoire manque, 2 pour une option invalide.\n"
+    "Une analyse arrêtée faute de soumissions lisibles écrit quand même en JSON un document,\n"
+    "dont le champ \"erreur\" dit pourquoi.\n";
 
 enum class Format { Texte, Csv, Json };
 
@@ -211,6 +216,19 @@ int executer(int argc, char** argv, std::string& etape) {
   } catch (const plagiat::ArretDAnalyse& e) {
     std::cerr << "plagiat-classe : " << e.what() << "\n";
     if (e.usage()) std::cerr << usage;
+    // Une sortie JSON reste un document, qui dit pourquoi il n'a pas de paires.
+    if (o.format == Format::Json && e.lu() != nullptr) {
+      const std::string message = e.what();
+      plagiat::Rapport rapport{e.lu()->classe,
+                               {},
+                               std::nullopt,
+                               false,
+                               e.lu()->ecartees,
+                               e.lu()->misDeCote,
+                               !o.demande.modeles.empty()};
+      rapport.arret = &message;
+      plagiat::ecrireJson(rapport, std::cout);
+    }
     return e.statut();
   }
 
@@ -246,6 +264,8 @@ int executer(int argc, char** argv, std::string& etape) {
   }
   if (o.html) {
     etape = "l'écriture du rapport HTML";
+    // Vers /dev/stdout, la page suit ce que la sortie standard a déjà reçu.
+    std::cout.flush();
     plagiat::Remplacement page(*o.html);
     if (page.erreur() == 0) plagiat::ecrireHtml(rapport, page.flux());
     if (const int e = page.valider(); e != 0) {

@@ -2,6 +2,7 @@
 // rapport HTML dans un navigateur sans interface.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "execution.hpp"
@@ -150,6 +152,51 @@ TEST_F(ClasseCli, SoumissionsIllisiblesOuVides) {
   EXPECT_EQ(r.statut, 0);
   EXPECT_NE(r.sortie.find("2 soumissions, 1 paire ;"), std::string::npos) << r.sortie;
   EXPECT_NE(r.erreurs.find("écartée : " + chemin("absent.c")), std::string::npos);
+}
+
+// Avec --format json, une analyse arrêtée faute de deux soumissions lisibles écrit quand même
+// un document JSON valide, qui dit pourquoi : le message, les lisibles, les écartées et leurs
+// raisons, aucune paire. Le texte, lui, reste vide.
+TEST_F(ClasseCli, JsonDitPourquoiSansDeuxSoumissions) {
+  fichier("vide.c", "");
+  mkdir(chemin("rien").c_str(), 0755);
+  const std::string alice = classe + "/alice";
+  const struct {
+    std::vector<std::string> chemins;
+    std::string attendu;  // ce que Python relit du document
+  } cas[] = {
+      {{alice, chemin("absent.c"), chemin("vide.c")},
+       "il faut au moins deux soumissions lisibles, il y en a 1\n['" + alice + "']\n['" +
+           chemin("absent.c") + "', '" + chemin("vide.c") + "']\n['" + chemin("absent.c") +
+           " : fichier ou dossier absent', 'vide']\n[] []\n"},
+      {{chemin("rien")},
+       "il faut au moins deux soumissions lisibles, il y en a 0\n[]\n[]\n[]\n[] []\n"},
+  };
+  const std::string relire =
+      "import json, sys\n"
+      "d = json.load(open(sys.argv[1]))\n"
+      "print(d['erreur'])\n"
+      "print(d['soumissions'])\n"
+      "print([e['nom'] for e in d.get('ecartees', [])])\n"
+      "print([e['raison'] for e in d.get('ecartees', [])])\n"
+      "print(d['paires'], d['groupes'])\n";
+  ecrire(chemin("relire.py"), relire);
+  for (const auto& c : cas) {
+    std::vector<std::string> arguments = {"--format", "json"};
+    arguments.insert(arguments.end(), c.chemins.begin(), c.chemins.end());
+    const Resultat r = lancer(arguments);
+    EXPECT_EQ(r.statut, 1) << c.chemins[0];
+    ecrire(chemin("sortie.json"), r.sortie);
+    const auto [lu, statut] =
+        essai::sortieDe(std::string("'") + PLAGIAT_PYTHON + "' '" + chemin("relire.py") + "' '" +
+                        chemin("sortie.json") + "'");
+    EXPECT_EQ(statut, 0) << r.sortie;
+    EXPECT_EQ(lu, c.attendu) << r.sortie;
+    EXPECT_NE(r.erreurs.find("plagiat-classe : il faut au moins deux soumissions lisibles"),
+              std::string::npos);
+    arguments.erase(arguments.begin(), arguments.begin() + 2);
+    EXPECT_EQ(lancer(arguments).sortie, "") << c.chemins[0];
+  }
 }
 
 TEST_F(ClasseCli, OptionsInvalides) {
@@ -341,6 +388,118 @@ TEST_F(ClasseHostile, RapportJamaisAMoitieEcrit) {
   EXPECT_EQ(temporaires(), std::vector<std::string>{});
 }
 
+namespace {
+
+// Ce qui passe dans un tube nommé, lu sur un fil pendant qu'un outil y écrit : le lecteur est
+// là avant l'outil, qui n'attend donc pas pour l'ouvrir ; terminer() rend ce qui est passé
+// une fois l'outil fini, qu'il ait ouvert le tube ou non.
+class LecteurDeTube {
+ public:
+  explicit LecteurDeTube(const std::string& tube)
+      : fd_(open(tube.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    EXPECT_GE(fd_, 0) << tube;
+    EXPECT_EQ(pipe2(reveil_, O_CLOEXEC), 0);
+    fil_ = std::thread([this] { lire(); });
+  }
+  ~LecteurDeTube() {
+    if (fil_.joinable()) terminer();
+  }
+  std::string terminer() {
+    EXPECT_EQ(write(reveil_[1], "x", 1), 1);
+    fil_.join();
+    close(fd_);
+    close(reveil_[0]);
+    close(reveil_[1]);
+    return recu_;
+  }
+
+ private:
+  void lire() {
+    char tampon[65536];
+    for (;;) {
+      pollfd attentes[] = {{fd_, POLLIN, 0}, {reveil_[0], POLLIN, 0}};
+      poll(attentes, 2, -1);
+      // Le tube ne dit la fin d'un écrivain qu'une fois qu'il en a eu un.
+      const ssize_t n = read(fd_, tampon, sizeof tampon);
+      if (n > 0) {
+        recu_.append(tampon, static_cast<std::size_t>(n));
+      } else if (n == 0 || attentes[1].revents != 0) {
+        return;
+      }
+    }
+  }
+
+  int fd_;
+  int reveil_[2] = {-1, -1};
+  std::string recu_;
+  std::thread fil_;
+};
+
+bool estUnePage(const std::string& texte) {
+  return texte.rfind("<!DOCTYPE html>", 0) == 0 && texte.ends_with("</html>\n");
+}
+
+}  // namespace
+
+// Un tube, un périphérique ou la sortie standard reçoivent la page sans être remplacés ; un
+// lien reste un lien, et c'est le fichier qu'il désigne qui est remplacé.
+TEST_F(ClasseHostile, RapportSurUnTubeUnPeripheriqueOuUnLien) {
+  const std::string texte = "4 soumissions, 6 paires ; 1 atteint 90.0 %.\n\n" + copieAttendue;
+  const auto verifier = [&](const std::string& nom, const Resultat& r) {
+    EXPECT_EQ(r.statut, 0) << nom;
+    EXPECT_EQ(r.erreurs, "") << nom;
+    for (const auto& e : std::filesystem::directory_iterator(dossier)) {
+      EXPECT_FALSE(e.path().filename().string().starts_with("." + nom + ".")) << e.path();
+    }
+  };
+  const std::string tube = chemin("tube.html");
+  ASSERT_EQ(mkfifo(tube.c_str(), 0600), 0);
+  {
+    LecteurDeTube lecteur(tube);
+    verifier("tube.html", lancer({"--html", tube, "--seuil", "0.9", classe}));
+    EXPECT_TRUE(estUnePage(lecteur.terminer()));
+    EXPECT_EQ(std::filesystem::status(tube).type(), std::filesystem::file_type::fifo);
+  }
+  // Un périphérique, par un lien.
+  ASSERT_EQ(symlink("/dev/null", chemin("nul.html").c_str()), 0);
+  verifier("nul.html", lancer({"--html", chemin("nul.html"), "--seuil", "0.9", classe}));
+  std::error_code ec;
+  EXPECT_EQ(std::filesystem::read_symlink(chemin("nul.html"), ec), "/dev/null");
+  EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
+  // La sortie standard, par un lien : un tube, puis un fichier ; la page suit le texte.
+  ASSERT_EQ(symlink("/dev/stdout", chemin("sortie.html").c_str()), 0);
+  ASSERT_EQ(mkfifo(chemin("sortie").c_str(), 0600), 0);
+  {
+    LecteurDeTube lecteur(chemin("sortie"));
+    verifier("sortie.html",
+             lancerBinaire(PLAGIAT_BINAIRE_plagiat_classe,
+                           {"--html", chemin("sortie.html"), "--seuil", "0.9", classe},
+                           chemin("sortie")));
+    const std::string recu = lecteur.terminer();
+    EXPECT_EQ(recu.substr(0, texte.size()), texte);
+    EXPECT_TRUE(estUnePage(recu.substr(std::min(texte.size(), recu.size()))));
+  }
+  const Resultat versUnFichier =
+      lancer({"--html", chemin("sortie.html"), "--seuil", "0.9", classe});
+  verifier("sortie.html", versUnFichier);
+  EXPECT_EQ(versUnFichier.sortie.substr(0, texte.size()), texte);
+  EXPECT_TRUE(estUnePage(versUnFichier.sortie.substr(texte.size())));
+  EXPECT_EQ(std::filesystem::read_symlink(chemin("sortie.html"), ec), "/dev/stdout");
+  // Un lien vers un fichier ordinaire, puis un lien brisé : le fichier désigné est remplacé,
+  // ou créé.
+  mkdir(chemin("vrai").c_str(), 0755);
+  fichier("vrai/rapport.html", "ancien");
+  ASSERT_EQ(symlink("vrai/rapport.html", chemin("lien.html").c_str()), 0);
+  ASSERT_EQ(symlink("vrai/neuf.html", chemin("brise.html").c_str()), 0);
+  for (const auto& [lien, vrai] :
+       {std::pair{"lien.html", "vrai/rapport.html"}, std::pair{"brise.html", "vrai/neuf.html"}}) {
+    verifier(lien, lancer({"--html", chemin(lien), "--seuil", "0.9", classe}));
+    EXPECT_TRUE(std::filesystem::is_symlink(chemin(lien))) << lien;
+    EXPECT_TRUE(estUnePage(contenu(chemin(vrai)))) << vrai;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(chemin("vrai")), {}), 2);
+}
+
 // Une lecture qui échoue en chemin écarte la soumission au lieu d'en comparer une partie.
 TEST_F(ClasseHostile, ErreurDeLectureEcarteLaSoumission) {
   const Resultat r = lancerBinaire(
@@ -452,8 +611,14 @@ TEST_F(ClasseHostile, NomsHostiles) {
   ASSERT_EQ(t.statut, 0);
   EXPECT_NE(t.sortie.find("  +a.c ~ =HYPERLINK(\"http-x\").c\n"), std::string::npos) << t.sortie;
   EXPECT_NE(t.sortie.find("  deux\\nlignes.c ~ r\xc3\xa9sum\xc3\xa9.c\n"), std::string::npos);
-  // Le résumé, puis pour chacune des 6 paires une ligne vide, la sienne, celle de sa tuile.
-  EXPECT_EQ(lignes(t.sortie).size(), 1u + 6 * 3);
+  // Le résumé, puis pour chacune des 6 paires une ligne vide, la sienne, celle de sa tuile ;
+  // les quatre copies identiques, signalées, font ensuite un groupe : une ligne vide, son
+  // titre, une ligne vide, ses membres et ses six paires.
+  EXPECT_EQ(lignes(t.sortie).size(), 1u + 6 * 3 + 10);
+  EXPECT_NE(t.sortie.find(
+                "\n1. +a.c, =HYPERLINK(\"http-x\").c, deux\\nlignes.c, r\xc3\xa9sum\xc3\xa9.c : "
+                "4 soumissions, 6 paires signalées, la plus faible à 100.0 %\n"),
+            std::string::npos);
 
   const Resultat c = lancer({"--format", "csv", chemin("h")});
   ASSERT_EQ(c.statut, 0);
@@ -463,6 +628,33 @@ TEST_F(ClasseHostile, NomsHostiles) {
             std::string::npos);
   const Resultat j = lancer({"--format", "json", chemin("h")});
   EXPECT_NE(j.sortie.find("\"deux\\nlignes.c\",\"r\\ufffdsum\\ufffd.c\""), std::string::npos);
+}
+
+// Le CSV ouvert par un tableur réglé sur ";" (en français) ou sur la tabulation : il coupe
+// chaque ligne à ce séparateur, guillemets ou non, et aucune cellule ne commence une formule.
+TEST_F(ClasseHostile, CsvSansFormuleAvecUnAutreSeparateur) {
+  mkdir(chemin("h").c_str(), 0755);
+  const std::string source = contenu(classe + "/alice/tp.c");
+  for (const char* nom : {"x;=2+3;.c", "y\t@SOMME(A1).c", "z,-1;+2.c"}) {
+    fichier(std::string("h/") + nom, source);
+  }
+  const Resultat c = lancer({"--format", "csv", chemin("h")});
+  ASSERT_EQ(c.statut, 0);
+  EXPECT_NE(c.sortie.find(",x;'=2+3;.c,"), std::string::npos) << c.sortie;
+  EXPECT_NE(c.sortie.find(",\"z,'-1;'+2.c\","), std::string::npos) << c.sortie;
+  for (const char separateur : {';', '\t'}) {
+    for (const std::string& ligne : lignes(c.sortie)) {
+      std::size_t debut = 0;
+      for (std::size_t fin; debut <= ligne.size(); debut = fin + 1) {
+        fin = std::min(ligne.find(separateur, debut), ligne.size());
+        std::string cellule = ligne.substr(debut, fin - debut);
+        if (cellule.starts_with('"')) cellule.erase(0, 1);
+        EXPECT_TRUE(cellule.empty() ||
+                    std::string_view("=+-@").find(cellule[0]) == std::string_view::npos)
+            << cellule << " dans " << ligne;
+      }
+    }
+  }
 }
 
 // Sans bloc complet, le score de détection n'est pas un nombre : un champ CSV vide, null en

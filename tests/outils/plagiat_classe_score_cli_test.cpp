@@ -205,3 +205,27 @@ TEST_F(ScoreCli, VerdictHorsDuTexteEtDeLaPage) {
   EXPECT_NE(lancer({"--format", "json", chemin("classe")}).sortie.find("\"verdict\":\"Forte"),
             std::string::npos);
 }
+
+// Une classe qui rend tout entière le même fichier : ce qu'elle partage ne pèse plus rien dans
+// la rareté, mais chaque paire est une copie entière, à 100 % et signalée. Une soumission de
+// plus, écrite à part, ne change rien à celles-là.
+TEST_F(ScoreCli, SoumissionsIdentiquesToujoursSignalees) {
+  mkdir(chemin("classe").c_str(), 0755);
+  for (const char* nom : {"alice.c", "bob.c", "carole.c"})
+    fichier("classe/" + std::string(nom), somme);
+  const Resultat texte = lancer({chemin("classe")});
+  ASSERT_EQ(texte.statut, 0);
+  EXPECT_EQ(texte.sortie.rfind("3 soumissions, 3 paires ; 3 signalées.\n", 0), 0u) << texte.sortie;
+  const Resultat csv = lancer({"--format", "csv", chemin("classe")});
+  for (const auto& [a, b] :
+       {std::pair{"alice.c", "bob.c"}, {"alice.c", "carole.c"}, {"bob.c", "carole.c"}}) {
+    EXPECT_EQ(scoreDe(csv.sortie, a, b), 100) << a << " ~ " << b << "\n" << csv.sortie;
+  }
+  // Les couvertures de chaque côté aussi.
+  EXPECT_EQ(occurrences(csv.sortie, ".c,100.0,100.0,100.0,100.0,1,"), 3u) << csv.sortie;
+  EXPECT_EQ(occurrences(csv.sortie, ",oui\n"), 3u) << csv.sortie;
+  fichier("classe/david.c", maximum);
+  const Resultat quatre = lancer({"--format", "csv", chemin("classe")});
+  EXPECT_EQ(occurrences(quatre.sortie, ",oui\n"), 3u) << quatre.sortie;
+  EXPECT_EQ(scoreDe(quatre.sortie, "alice.c", "carole.c"), 100) << quatre.sortie;
+}

@@ -110,12 +110,22 @@ std::string champCsv(std::string_view v) {
     valide += n == 0 ? std::string_view("\xEF\xBF\xBD") : v.substr(i, n);
     i += n == 0 ? 1 : n;
   }
-  if (!valide.empty() && std::string_view("=+-@\t\r").find(valide[0]) != std::string_view::npos) {
-    valide.insert(0, 1, '\'');
+  // Un tableur qui coupe les lignes à un autre séparateur (";" en français, la tabulation)
+  // ne voit pas les guillemets au milieu d'un champ : chaque séparateur, chaque fin de ligne
+  // y commence une cellule, et ce qui la commence est neutralisé comme le début du champ.
+  std::string neutre;
+  neutre.reserve(valide.size() + 1);
+  for (std::size_t i = 0; i < valide.size(); ++i) {
+    const bool debutDeCellule =
+        i == 0 || std::string_view(",;\t\r\n").find(valide[i - 1]) != std::string_view::npos;
+    const bool formule = std::string_view("=+-@\t\r").find(valide[i]) != std::string_view::npos;
+    // Un guillemet en tête de cellule en ouvrirait un champ, où une formule se lirait.
+    if (debutDeCellule && (formule || (i > 0 && valide[i] == '"'))) neutre += '\'';
+    neutre += valide[i];
   }
-  if (valide.find_first_of(",\"\r\n") == std::string::npos) return valide;
+  if (neutre.find_first_of(",\"\r\n") == std::string::npos) return neutre;
   std::string c = "\"";
-  for (const char o : valide) {
+  for (const char o : neutre) {
     if (o == '"') c += '"';
     c += o;
   }

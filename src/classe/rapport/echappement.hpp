@@ -20,10 +20,12 @@ std::string echapperHtml(std::string_view s);
 // "<", ">", "&" sont échappés pour pouvoir se placer dans une page.
 void ajouterChaineJson(std::string& sortie, std::string_view octets);
 
-// Un champ CSV de texte : l'UTF-8 invalide remplacé par U+FFFD ; précédé d'une apostrophe
-// s'il commence par "=", "+", "-", "@", une tabulation ou un retour chariot (un tableur en
-// ferait une formule) ; entre guillemets (doublés) s'il contient une virgule, un guillemet ou
-// une fin de ligne.
+// Un champ CSV de texte : l'UTF-8 invalide remplacé par U+FFFD ; une apostrophe devant "=",
+// "+", "-", "@", une tabulation ou un retour chariot (un tableur en ferait une formule) au
+// début du champ et après chaque ",", ";", tabulation ou fin de ligne du champ (un tableur qui
+// coupe à un autre séparateur y commence une cellule), et devant un guillemet après l'un
+// d'eux ; entre guillemets (doublés) s'il contient une virgule, un guillemet ou une fin de
+// ligne.
 std::string champCsv(std::string_view v);
 
 // Un nombre JSON à six chiffres significatifs ; null s'il n'est pas fini.

@@ -47,6 +47,9 @@ struct Rapport {
   // (detaillerPourLesSorties) : celles qui en ont besoin le lisent ici, et ne calculent que
   // celui des paires suivantes.
   std::span<const Detail> details = {};
+  // Pourquoi l'analyse s'est arrêtée avant de comparer, s'il y a lieu : le JSON le dit
+  // ("erreur"), sans paires.
+  const std::string* arret = nullptr;
 };
 
 // Le nombre de soumissions de la classe elle-même.
@@ -79,7 +82,8 @@ std::vector<Detail> detaillerPourLesSorties(const Rapport& r, bool html);
 void ecrireTexte(const Rapport& r, std::ostream& sortie);
 // Toutes les paires, une par ligne après l'en-tête.
 void ecrireCsv(const Rapport& r, std::ostream& sortie);
-// Toutes les paires, dans un objet au schéma fixe.
+// Toutes les paires, dans un objet au schéma fixe ; après un arrêt, le même objet commence par
+// "erreur", le message de l'arrêt.
 void ecrireJson(const Rapport& r, std::ostream& sortie);
 // Un fichier HTML qui se suffit : classement, carte des scores, paires côte à côte.
 void ecrireHtml(const Rapport& r, std::ostream& sortie);

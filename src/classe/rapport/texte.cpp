@@ -100,7 +100,13 @@ void ecrireCsv(const Rapport& r, std::ostream& sortie) {
 }
 
 void ecrireJson(const Rapport& r, std::ostream& sortie) {
-  std::string j = "{\"soumissions\":[";
+  std::string j = "{";
+  if (r.arret != nullptr) {
+    j += "\"erreur\":";
+    ajouterChaineJson(j, *r.arret);
+    j += ',';
+  }
+  j += "\"soumissions\":[";
   for (std::size_t k = 0; k < soumissionsDeLaClasse(r); ++k) {
     if (k > 0) j += ',';
     ajouterChaineJson(j, r.classe.soumissions[k].nom);

@@ -6,7 +6,8 @@
 // soumissions qui l'ont ; son poids est 1 jusqu'à df = 2 (la paire elle-même), puis
 // (log(n / df) / log(n / 2))^puissance, de 1 à 0 quand df va de 2 à n. Un symbole prend le
 // poids du plus rare des k-grammes qui le contiennent ; un symbole d'aucun k-gramme pèse 1.
-// Une couverture est alors le poids des symboles couverts sur le poids de tous.
+// Une couverture est alors le poids des symboles couverts sur le poids de tous. Deux flux
+// identiques gardent le score 1 quels que soient ces poids (score_flux.hpp).
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -70,13 +70,20 @@ ScoreFlux scorerFlux(std::span<const std::uint32_t> a, const IndexDesKgrammes& i
 }
 
 ScoreFlux scorerFlux(const Soumission& a, const Soumission& b, bool hachagesExacts) {
+  ScoreFlux s;
   if (a.poids.empty() || b.poids.empty()) {
-    return nonPese(a.flux, a.index, b.flux, b.index, hachagesExacts);
+    s = nonPese(a.flux, a.index, b.flux, b.index, hachagesExacts);
+  } else if (a.index.symboles > 0 && b.index.symboles > 0) {
+    const Pavage p = paver(a.flux, a.index, b.flux, b.index, hachagesExacts);
+    const auto [ca, cb] = couverturesPonderees(a, b, p.tuiles);
+    s = conclure(p, ca, cb);
   }
-  if (a.index.symboles == 0 || b.index.symboles == 0) return {};
-  const Pavage p = paver(a.flux, a.index, b.flux, b.index, hachagesExacts);
-  const auto [ca, cb] = couverturesPonderees(a, b, p.tuiles);
-  return conclure(p, ca, cb);
+  // Deux flux identiques : la copie entière, même quand toute la classe l'a rendue et que ses
+  // suites n'y pèsent plus rien.
+  if (a.index.symboles >= longueurMin && a.flux == b.flux) {
+    s.couvertureA = s.couvertureB = s.score = 1;
+  }
+  return s;
 }
 
 }  // namespace plagiat

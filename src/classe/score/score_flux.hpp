@@ -29,7 +29,11 @@ constexpr std::size_t tuilesGardees = 8;
 // Un flux vide ne couvre rien et n'est pas couvert : le score est nul.
 ScoreFlux scorerFlux(std::span<const std::uint32_t> a, const IndexDesKgrammes& indexA,
                      std::span<const std::uint32_t> b, const IndexDesKgrammes& indexB);
-// `hachagesExacts` comme pour paver.
+// `hachagesExacts` comme pour paver. Deux soumissions aux flux identiques (les mêmes
+// symboles et les mêmes barrières, au moins longueurMin symboles hors barrières) ont le score
+// 1 et des couvertures de 1, quels que soient les poids de rareté : trois copies d'un même
+// fichier sont le cas le plus sûr, même si ce qu'elles partagent avec toute la classe ne pèse
+// rien. Le score 1 atteint toujours le seuil de signalement (scoreCertain).
 ScoreFlux scorerFlux(const Soumission& a, const Soumission& b, bool hachagesExacts = false);
 
 }  // namespace plagiat

@@ -64,6 +64,41 @@ TEST(Echappement, HtmlCsvEtNombres) {
   EXPECT_EQ(nombreJson(std::numeric_limits<double>::infinity()), "null");
 }
 
+// Un tableur réglé sur ";" (en français) ou sur la tabulation coupe aussi au milieu d'un champ
+// entre guillemets : aucune des cellules qu'il en tire ne commence une formule.
+TEST(Echappement, CsvSansFormuleQuelQueSoitLeSeparateur) {
+  const struct {
+    const char* nom;
+    std::string octets;
+    std::string csv;
+  } cas[] = {
+      {"après ;", "x;=2+3;.c", "x;'=2+3;.c"},
+      {"après , et ;", "a,+1;-2", "\"a,'+1;'-2\""},
+      {"après une tabulation", "a\t@SOMME(A1)", "a\t'@SOMME(A1)"},
+      {"tabulation après ;", "a;\t=1", "a;'\t'=1"},
+      {"après une fin de ligne", "a\n=1\r+2", "\"a\n'=1\r'+2\""},
+      {"guillemet après ;", "a;\"=1", "\"a;'\"\"=1\""},
+      {"séparateurs seuls", "a;b,c\td", "\"a;b,c\td\""},
+      {"signe au milieu", "a;b=c-d", "a;b=c-d"},
+      // Le guillemet qui ferme le champ n'est suivi que du séparateur des champs.
+      {"séparateur à la fin", "a,b;", "\"a,b;\""},
+  };
+  for (const auto& c : cas) {
+    const std::string csv = champCsv(c.octets);
+    EXPECT_EQ(csv, c.csv) << c.nom;
+    const std::size_t fin = csv.size() - (csv.starts_with('"') ? 1 : 0);
+    for (const char separateur : {',', ';', '\t', '\n', '\r'}) {
+      for (std::size_t k = csv.find(separateur); k != std::string::npos;
+           k = csv.find(separateur, k + 1)) {
+        if (k + 1 < fin) {
+          EXPECT_EQ(std::string_view("=+-@\t\r\"").find(csv[k + 1]), std::string_view::npos)
+              << c.nom << " : " << csv;
+        }
+      }
+    }
+  }
+}
+
 // La sortie texte : toujours de l'UTF-8 valide, sur une seule ligne par nom.
 TEST(Echappement, TexteLisible) {
   const struct {

@@ -148,3 +148,59 @@ TEST_F(PageCli, ImpressionDuCodeDesPairesSignalees) {
             std::string::npos);
   EXPECT_NE(texte.find("Paire 3 : ben.c ~ cleo.c (73.5 %)"), std::string::npos);
 }
+
+// Une paire a son adresse : ouverte à #paire-N, la page la montre en haut de la fenêtre, avec le
+// retour au classement ; #classement referme la paire.
+TEST_F(PageCli, UnePaireASonAdresse) {
+  const std::string d = dom("?haut#paire-2");
+  EXPECT_EQ(vu(d, "haut"), "0");
+  EXPECT_EQ(vu(d, "defilement"), "oui");
+  EXPECT_NE(
+      dom("#paire-2").find("<a href=\"#classement\" class=\"retour\">↑ retour au classement</a>"),
+      std::string::npos);
+  EXPECT_EQ(dom("#classement").find("<h2>Paire "), std::string::npos);
+}
+
+// Imprimée depuis son adresse, une paire de deux fichiers de 300 lignes tient en trois pages au
+// plus : ce qui la situe (classe, date, outil, les deux étudiants, ses scores) et ses fragments
+// communs côte à côte, sans le reste du rapport.
+TEST_F(PageCli, ImpressionDUnePaireSeule) {
+  if (std::system("command -v pdfinfo >/dev/null 2>&1") != 0) {
+    if (std::getenv("PLAGIAT_NAVIGATEUR_EXIGE") != nullptr) FAIL() << "pdfinfo introuvable";
+    GTEST_SKIP() << "pdfinfo (paquet poppler-utils) n'est pas installé";
+  }
+  std::string longue;
+  for (int k = 0; k < 60; ++k) {
+    const std::string n = std::to_string(k);
+    longue += "int f" + n + "(int *t, int n) {\n  int s = " + n +
+              ";\n  for (int i = 0; i < n; i++) s += t[i] * " + n + ";\n  return s;\n}\n";
+  }
+  longue += "int main(void) {\n  return f1(0, 0);\n}\n";
+  mkdir(chemin("longues").c_str(), 0755);
+  fichier("longues/a.c", longue);
+  fichier("longues/b.c", longue);
+  fichier("longues/c.c",
+          "int main(void) {\n  int x = 3;\n  while (x > 0) { x--; }\n  return x;\n}\n");
+  const std::string html = chemin("longues.html");
+  ASSERT_EQ(
+      lancerBinaire(PLAGIAT_BINAIRE_plagiat_classe, {"--html", html, chemin("longues")}).statut, 0);
+  const std::string pdf = chemin("paire.pdf");
+  std::system(
+      (chromium() + "--print-to-pdf='" + pdf + "' 'file://" + html + "#paire-1' >/dev/null 2>&1")
+          .c_str());
+  ASSERT_EQ(std::system(("pdfinfo '" + pdf + "' >'" + chemin("info.txt") + "'").c_str()), 0);
+  const std::string info = contenu(chemin("info.txt"));
+  const std::size_t pages = info.find("Pages:");
+  ASSERT_NE(pages, std::string::npos) << info;
+  EXPECT_LE(std::stoi(info.substr(pages + 6)), 3) << info;
+  ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + chemin("paire.txt") + "'").c_str()),
+            0);
+  const std::string texte = contenu(chemin("paire.txt"));
+  EXPECT_NE(texte.find("Paire 1 : a.c ~ b.c (100 %)"), std::string::npos) << texte.substr(0, 2000);
+  for (const char* attendu : {"Classe", "Date", "Outil", "Soumissions", "a.c ~ b.c", "Scores",
+                              "signalée", "a.c:1-303 ~ b.c:1-303", "int f59(int *t, int n) {"}) {
+    EXPECT_NE(texte.find(attendu), std::string::npos) << attendu;
+  }
+  EXPECT_EQ(texte.find("Classement"), std::string::npos);
+  EXPECT_EQ(texte.find("Le code commun des paires signalées"), std::string::npos);
+}

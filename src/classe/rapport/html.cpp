@@ -225,7 +225,8 @@ void ecrireHtml(const Rapport& r, std::ostream& sortie) {
     ajouter(h, " <button id=\"autres\" type=\"button\">Montrer aussi les ", nombre(autres),
             " paires suivantes</button>");
   }
-  h += " <span id=\"compte\"></span></p>\n<p class=\"aide\">j / k ou ↓ / ↑ : paire suivante ou "
+  h += " <span id=\"compte\"></span> <button id=\"tout-imprimer\" type=\"button\">Imprimer tout "
+       "le rapport</button></p>\n<p class=\"aide\">j / k ou ↓ / ↑ : paire suivante ou "
        "précédente ; Entrée : l'ouvrir ; un clic sur un en-tête range selon sa colonne.</p>\n"
        "<div class=\"large\"><table id=\"classement\">\n<thead><tr>"
        "<th><button data-tri=\"rang\">rang</button></th>"

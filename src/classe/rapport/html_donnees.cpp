@@ -114,6 +114,11 @@ void ecrireDonneesDeLaPage(const Rapport& r, std::span<const Detail> details,
     if (k > 0) j += ',';
     ajouterChaineJson(j, nomMontre(r.classe.soumissions[k]));
   }
+  j += "],\n\"identifiants\":[";
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k > 0) j += ',';
+    ajouterChaineJson(j, r.classe.soumissions[k].identifiant);
+  }
   ajouter(j, "],\n\"retenues\":", std::to_string(std::min(pairesRetenues(r).size(), paires.size())),
           ",\n\"sources\":[");
   for (std::size_t k = 0; k < n; ++k) {
@@ -139,6 +144,8 @@ void ecrireDonneesDeLaPage(const Rapport& r, std::span<const Detail> details,
     ajouter(j, "{\"rang\":", std::to_string(k + 1), ",\"a\":", std::to_string(p.a),
             ",\"b\":", std::to_string(p.b), ",\"score\":", pourcentJson(p.score),
             ",\"score_blocs\":", pourcentJson(d.blocs.score),
+            ",\"couverture_a\":", pourcentJson(d.flux.couvertureA),
+            ",\"couverture_b\":", pourcentJson(d.flux.couvertureB),
             ",\"signalee\":", p.signalee ? "1" : "0", ",\"tuiles\":[");
     for (std::size_t m = 0; m < d.flux.tuiles.size(); ++m) {
       const Tuile& t = d.flux.tuiles[m];

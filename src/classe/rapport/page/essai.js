@@ -4,6 +4,12 @@
 // clique sa suite commune K, passe à la paire suivante puis revient, et écrit ce qu'elle a vu
 // dans #essai, pour que le test le compare à ce qu'il attend.
 (() => {
+  // ?haut : où est la vue de la paire de l'adresse (#paire-N) une fois la page ouverte.
+  if (location.search === '?haut') {
+    const haut = Math.round(document.getElementById('detail').getBoundingClientRect().top);
+    document.body.appendChild(element('pre', {id: 'essai'}, 'haut = ' + haut + '\ndefilement = ' + (scrollY > 0 ? 'oui' : 'non')));
+    return;
+  }
   // #mesure : le temps écoulé depuis le début du chargement, une fois la vue d'ensemble faite.
   if (location.hash === '#mesure') {
     document.body.appendChild(element('pre', {id: 'mesure'}, String(Math.round(performance.now()))));

@@ -133,11 +133,16 @@ function dessinerCarte() {
 }
 
 function selonAdresse() {
+  if (location.hash === '#classement') {
+    montrer(0, 'tuiles');
+    document.getElementById('vue').scrollIntoView();
+    return;
+  }
   const m = /^#paire-(\d+)(-blocs)?$/.exec(location.hash);
   montrer(m ? Number(m[1]) : (donnees.retenues ? 1 : 0), m && m[2] ? 'blocs' : 'tuiles');
 }
 window.addEventListener('hashchange', () => {
   selonAdresse();
-  document.getElementById('detail').scrollIntoView();
+  if (location.hash !== '#classement') document.getElementById('detail').scrollIntoView();
 });
 window.addEventListener('popstate', selonAdresse);

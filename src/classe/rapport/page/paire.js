@@ -153,6 +153,10 @@ function montrer(rang, vue) {
   [['tuiles', 'Suites communes'], ['blocs', 'Blocs appariés']].forEach(([nom, titre]) => {
     navigation.appendChild(element('a', {href: '#paire-' + rang + (nom === 'blocs' ? '-blocs' : ''), class: nom === vue ? 'vue choisie' : 'vue'}, titre));
   });
+  navigation.appendChild(element('a', {href: '#classement', class: 'retour'}, '↑ retour au classement'));
+  const imprimer = element('button', {type: 'button', class: 'imprimer'}, 'Imprimer cette paire');
+  imprimer.onclick = () => window.print();
+  navigation.appendChild(imprimer);
   detail.appendChild(navigation);
   if (vue === 'blocs') {
     coteACote(detail, a, b, p.apparies.map(m => a.blocs[m[0]]), p.apparies.map(m => b.blocs[m[1]]));
@@ -168,31 +172,60 @@ function montrer(rang, vue) {
   if (p.tuiles.length) allerALaSuite(p, cotes, 0);
 }
 
-// Pour l'impression : chaque paire signalée avec le code de ses suites communes.
-function preparerImpression() {
-  const lieu = document.getElementById('impression');
-  if (lieu.childElementCount) return;
-  const signalees = donnees.paires.filter(p => p.signalee);
-  lieu.appendChild(element('h2', {}, signalees.length ? 'Le code commun des paires signalées' : 'Aucune paire signalée'));
+// Pour l'impression : la paire de l'adresse (#paire-N) seule, avec ce qui la situe ; sinon,
+// ou par « Imprimer tout le rapport », chaque paire signalée avec le code de ses suites
+// communes.
+let toutImprimer = false;
+const lu = titre => {
+  const dt = [...document.querySelectorAll('#execution dt')].find(x => x.textContent === titre);
+  return dt && dt.nextElementSibling ? dt.nextElementSibling.textContent : '';
+};
+function sectionImprimee(p, seule) {
+  const a = soumission(p.a), b = soumission(p.b), section = element('section', {class: 'paire-imprimee'});
   const extrait = (s, e) => {
     const l = s.fichiers[e[0]].texte.split('\n').slice(e[1] - 1, e[2]);
     return element('pre', {class: 'extrait'}, l.map((t, k) => String(e[1] + k).padStart(5) + '  ' + t).join('\n'));
   };
-  signalees.forEach(p => {
-    const a = soumission(p.a), b = soumission(p.b), section = element('section', {class: 'paire-imprimee'});
-    section.appendChild(element('h3', {}, 'Paire ' + p.rang + ' : ' + a.nom + ' ~ ' + b.nom + ' (' + p.score + ' %)'));
-    p.tuiles.forEach(t => {
-      section.appendChild(element('p', {}, etendueEnTexte(a, t.slice(0, 3)) + ' ~ ' + etendueEnTexte(b, t.slice(3, 6)) + ', ' + t[6] + ' symboles'));
-      const cotes = element('div', {class: 'cote-a-cote'});
-      cotes.append(extrait(a, t.slice(0, 3)), extrait(b, t.slice(3, 6)));
-      section.appendChild(cotes);
-    });
-    lieu.appendChild(section);
+  const nomEtIdentifiant = k => donnees.noms[k] + (donnees.identifiants && donnees.identifiants[k] ? ' (identifiant ' + donnees.identifiants[k] + ')' : '');
+  section.appendChild(element('h3', {}, 'Paire ' + p.rang + ' : ' + a.nom + ' ~ ' + b.nom + ' (' + p.score + ' %)'));
+  if (seule) {
+    const dl = element('dl', {class: 'entete-imprime'});
+    [['Classe', document.querySelector('body > p').textContent.split('.')[0] + '.'],
+     ['Date', lu('Date')], ['Outil', lu('Outil')],
+     ['Soumissions', nomEtIdentifiant(p.a) + ' ~ ' + nomEtIdentifiant(p.b)],
+     ['Scores', p.score + ' % (couvertures ' + p.couverture_a + ' % et ' + p.couverture_b + ' %), ' + (p.signalee ? 'signalée' : 'non signalée')]]
+      .forEach(([k, v]) => { if (v) dl.append(element('dt', {}, k), element('dd', {}, v)); });
+    section.appendChild(dl);
+  }
+  p.tuiles.forEach(t => {
+    section.appendChild(element('p', {}, etendueEnTexte(a, t.slice(0, 3)) + ' ~ ' + etendueEnTexte(b, t.slice(3, 6)) + ', ' + t[6] + ' symboles'));
+    const cotes = element('div', {class: 'cote-a-cote'});
+    cotes.append(extrait(a, t.slice(0, 3)), extrait(b, t.slice(3, 6)));
+    section.appendChild(cotes);
   });
+  return section;
+}
+function preparerImpression() {
+  const lieu = document.getElementById('impression');
+  lieu.replaceChildren();
+  const seule = !toutImprimer && /^#paire-\d+/.test(location.hash) && paireOuverte ? donnees.paires[paireOuverte - 1] : null;
+  document.body.classList.toggle('une-paire', !!seule);
+  if (seule) {
+    lieu.appendChild(sectionImprimee(seule, true));
+    return;
+  }
+  const signalees = donnees.paires.filter(p => p.signalee);
+  lieu.appendChild(element('h2', {}, signalees.length ? 'Le code commun des paires signalées' : 'Aucune paire signalée'));
+  signalees.forEach(p => lieu.appendChild(sectionImprimee(p, false)));
 }
 window.addEventListener('beforeprint', preparerImpression);
+window.addEventListener('afterprint', () => { toutImprimer = false; });
 if (window.matchMedia) window.matchMedia('print').addEventListener('change', m => { if (m.matches) preparerImpression(); });
+document.getElementById('tout-imprimer').onclick = () => { toutImprimer = true; window.print(); };
 
 dessinerCarte();
 filtrer();
 selonAdresse();
+preparerImpression();
+// Ouverte à l'adresse d'une paire, la page la montre en haut de la fenêtre.
+if (/^#paire-\d+/.test(location.hash)) document.getElementById('detail').scrollIntoView();

@@ -64,8 +64,7 @@ TEST_F(ClasseCli, NiLOrdreDesCheminsNiLeNombreDeFils) {
   EXPECT_EQ(r1.statut, 0);
   EXPECT_EQ(r1.sortie, r2.sortie);
   EXPECT_EQ(lignes(r1.sortie).size(), 7u);
-  EXPECT_NE(r1.sortie.find(",100.0,100.0,Forte chance de plagiat," + a + "," + classe + "/bob,"),
-            std::string::npos);
+  EXPECT_NE(r1.sortie.find(",100.0,100.0," + a + "," + classe + "/bob,"), std::string::npos);
 }
 
 TEST_F(ClasseCli, SchemaCsv) {
@@ -74,24 +73,24 @@ TEST_F(ClasseCli, SchemaCsv) {
   const std::vector<std::string> l = lignes(r.sortie);
   ASSERT_EQ(l.size(), 7u);  // toutes les paires, quel que soit le seuil
   EXPECT_EQ(l[0],
-            "rang,score,score_blocs,verdict,a,b,couverture_a,couverture_b,couverture_blocs_a_b,"
+            "rang,score,score_blocs,a,b,couverture_a,couverture_b,couverture_blocs_a_b,"
             "couverture_blocs_b_a,detection,tuiles,signalee");
   double precedent = 101;
   for (std::size_t k = 1; k < l.size(); ++k) {
     const std::vector<std::string> c = champs(l[k]);
-    ASSERT_EQ(c.size(), 13u) << l[k];
+    ASSERT_EQ(c.size(), 12u) << l[k];
     EXPECT_EQ(c[0], std::to_string(k));
     const double score = std::stod(c[1]);
     EXPECT_LE(score, precedent);
     // Le score : deux tiers de la plus grande couverture, un tiers de la plus petite, chacun
     // arrondi au dixième. Seule la copie est signalée.
-    const double ca = std::stod(c[6]), cb = std::stod(c[7]);
+    const double ca = std::stod(c[5]), cb = std::stod(c[6]);
     EXPECT_NEAR(score, (2 * std::max(ca, cb) + std::min(ca, cb)) / 3, 0.051);
-    EXPECT_EQ(c[12], k == 1 ? "oui" : "non");
-    EXPECT_EQ(std::stod(c[2]), std::min(std::stod(c[8]), std::stod(c[9])));
+    EXPECT_EQ(c[11], k == 1 ? "oui" : "non");
+    EXPECT_EQ(std::stod(c[2]), std::min(std::stod(c[7]), std::stod(c[8])));
     precedent = score;
   }
-  EXPECT_EQ(champs(l[1])[11],
+  EXPECT_EQ(champs(l[1])[10],
             "tp.c:15-29 ~ src/tri.c:2-15, 87 jetons; tp.c:4-13 ~ main.c:5-13, 52 jetons; "
             "tp.c:31-37 ~ main.c:15-20, 40 jetons");
 }
@@ -102,22 +101,22 @@ TEST_F(ClasseCli, SchemaJson) {
   EXPECT_EQ(
       r.sortie.rfind("{\"soumissions\":[\"alice\",\"bob\",\"carole\",\"david.c\"],\"paires\":[", 0),
       0u);
-  EXPECT_NE(
-      r.sortie.find("{\"rang\":1,\"a\":\"alice\",\"b\":\"bob\",\"score\":100,\"score_blocs\":100,"
-                    "\"couverture_a\":100,\"couverture_b\":100,\"couverture_blocs_a_b\":100,"
-                    "\"couverture_blocs_b_a\":100,\"verdict\":\"Forte chance de plagiat\","
-                    "\"detection\":1,\"signalee\":true,\"tuiles\":[{\"fichier_a\":\"tp.c\","
-                    "\"lignes_a\":[15,29],\"fichier_b\":\"src/tri.c\",\"lignes_b\":[2,15],"
-                    "\"jetons\":87},"),
-      std::string::npos);
+  EXPECT_NE(r.sortie.find(
+                "{\"rang\":1,\"a\":\"alice\",\"b\":\"bob\",\"score\":100,\"score_blocs\":100,"
+                "\"couverture_a\":100,\"couverture_b\":100,\"couverture_blocs_a_b\":100,"
+                "\"couverture_blocs_b_a\":100,\"verdict_de_plagiat\":\"Forte chance de plagiat\","
+                "\"detection\":1,\"signalee\":true,\"tuiles\":[{\"fichier_a\":\"tp.c\","
+                "\"lignes_a\":[15,29],\"fichier_b\":\"src/tri.c\",\"lignes_b\":[2,15],"
+                "\"jetons\":87},"),
+            std::string::npos);
   EXPECT_NE(r.sortie.find("\"blocs\":[{\"fichier_a\":\"tp.c\",\"lignes_a\":[16,29],\"fichier_b\":"
                           "\"src/tri.c\",\"lignes_b\":[2,15],\"similitude\":1},"),
             std::string::npos);
   // Une fois chaque clé par paire, avant les groupes.
   const std::string paires = r.sortie.substr(0, r.sortie.find("\n],\"groupes\":"));
-  for (const char* cle :
-       {"\"rang\":", "\"score\":", "\"score_blocs\":", "\"couverture_a\":", "\"verdict\":",
-        "\"detection\":", "\"signalee\":", "\"tuiles\":[", "\"blocs\":["}) {
+  for (const char* cle : {"\"rang\":", "\"score\":", "\"score_blocs\":", "\"couverture_a\":",
+                          "\"verdict_de_plagiat\":", "\"detection\":", "\"signalee\":",
+                          "\"tuiles\":[", "\"blocs\":["}) {
     EXPECT_EQ(occurrences(paires, cle), 6u) << cle;
   }
   EXPECT_EQ(occurrences(r.sortie, "\"signalee\":true"), 1u);
@@ -132,9 +131,7 @@ TEST_F(ClasseCli, ModeleExclu) {
   // Le code distribué ne compte plus : alice et bob n'ont plus rien à eux.
   const Resultat r = lancer({"--format", "csv", "--modele", classe + "/alice/tp.c", classe});
   ASSERT_EQ(r.statut, 0);
-  EXPECT_NE(r.sortie.find("0.0,0.0,Forte chance de plagiat,alice,bob,0.0,0.0,0.0,0.0,"),
-            std::string::npos)
-      << r.sortie;
+  EXPECT_NE(r.sortie.find("0.0,0.0,alice,bob,0.0,0.0,0.0,0.0,"), std::string::npos) << r.sortie;
 }
 
 TEST_F(ClasseCli, SoumissionsIllisiblesOuVides) {
@@ -664,8 +661,7 @@ TEST_F(ClasseHostile, DetectionSansBloc) {
   const std::string b = fichier("b.c", "int c;\n");
   const Resultat c = lancer({"--format", "csv", a, b});
   ASSERT_EQ(c.statut, 0);
-  EXPECT_EQ(lignes(c.sortie)[1],
-            "1,0.0,0.0,Pas de plagiat détecté," + a + "," + b + ",0.0,0.0,0.0,0.0,,,non");
+  EXPECT_EQ(lignes(c.sortie)[1], "1,0.0,0.0," + a + "," + b + ",0.0,0.0,0.0,0.0,,,non");
   const Resultat j = lancer({"--format", "json", a, b});
   EXPECT_NE(j.sortie.find(",\"detection\":null,"), std::string::npos);
 }

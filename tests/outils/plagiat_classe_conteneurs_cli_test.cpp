@@ -89,26 +89,26 @@ TEST_F(ArchivesCli, MemeClassementQueDepaquete) {
   ASSERT_EQ(a.size(), 7u);
   ASSERT_EQ(d.size(), a.size());
   EXPECT_EQ(a[0],
-            "rang,score,score_blocs,verdict,a,b,couverture_a,couverture_b,couverture_blocs_a_b,"
+            "rang,score,score_blocs,a,b,couverture_a,couverture_b,couverture_blocs_a_b,"
             "couverture_blocs_b_a,detection,tuiles,signalee,identifiant_a,identifiant_b");
   EXPECT_EQ(d[0], a[0]);
   for (std::size_t k = 1; k < a.size(); ++k) {
     std::vector<std::string> x = champs(a[k]), y = champs(d[k]);
-    ASSERT_EQ(x.size(), 15u) << a[k];
-    ASSERT_EQ(y.size(), 15u) << d[k];
-    x.erase(x.begin() + 11);
-    y.erase(y.begin() + 11);
+    ASSERT_EQ(x.size(), 14u) << a[k];
+    ASSERT_EQ(y.size(), 14u) << d[k];
+    x.erase(x.begin() + 10);
+    y.erase(y.begin() + 10);
     EXPECT_EQ(x, y) << k;
   }
-  EXPECT_EQ(champs(a[1])[11],
+  EXPECT_EQ(champs(a[1])[10],
             "tp.c:15-29 ~ rendu.zip/src/tri.c:2-15, 87 jetons; tp.c:4-13 ~ rendu.zip/main.c:5-13, "
             "52 jetons; tp.c:31-37 ~ rendu.zip/main.c:15-20, 40 jetons");
   const std::vector<std::string> premiere = champs(a[1]);
-  EXPECT_EQ(premiere[4], "Alice Martin");
-  EXPECT_EQ(premiere[5], "Bob Durand");
-  EXPECT_EQ(premiere[12], "oui");
-  EXPECT_EQ(premiere[13], "100231");
-  EXPECT_EQ(premiere[14], "100232");
+  EXPECT_EQ(premiere[3], "Alice Martin");
+  EXPECT_EQ(premiere[4], "Bob Durand");
+  EXPECT_EQ(premiere[11], "oui");
+  EXPECT_EQ(premiere[12], "100231");
+  EXPECT_EQ(premiere[13], "100232");
 }
 
 // Des archives déposées, nommées sur la ligne de commande, et un sujet distribué en archive.
@@ -123,16 +123,14 @@ TEST_F(ArchivesCli, ArchivesSurLaLigneDeCommande) {
   ASSERT_EQ(r.statut, 0);
   ASSERT_EQ(lignes(r.sortie).size(), 2u);
   EXPECT_EQ(
-      lignes(r.sortie)[1].rfind("1,100.0,100.0,Forte chance de plagiat," + a + "," + b +
+      lignes(r.sortie)[1].rfind("1,100.0,100.0," + a + "," + b +
                                     ",100.0,100.0,100.0,100.0,1,\"tp.c:15-29 ~ bob/src/tri.c:2-15",
                                 0),
       0u)
       << r.sortie;
   const std::string sujet = fichier("sujet.zip", essai::archive("zip", {{"sujet/tp.c", alice}}));
   const Resultat m = lancer({"--format", "csv", "--modele", sujet, a, b});
-  EXPECT_NE(m.sortie.find(",0.0,0.0,Forte chance de plagiat," + a + "," + b + ","),
-            std::string::npos)
-      << m.sortie;
+  EXPECT_NE(m.sortie.find(",0.0,0.0," + a + "," + b + ","), std::string::npos) << m.sortie;
 }
 
 // Une archive hostile dans la classe : un message qui la nomme et dit pourquoi, les autres

@@ -187,8 +187,9 @@ TEST_F(ScoreCli, SignaleesDansUnePetiteEtUneGrandeClasse) {
       << texte.sortie;
 }
 
-// Le verdict de plagiat, règle de l'outil à deux fichiers, n'est plus dans le classement : il
-// reste un champ du CSV et du JSON.
+// Le verdict de plagiat, règle de l'outil à deux fichiers, n'est ni dans le classement, ni dans la
+// page, ni dans le CSV (trié dans un tableur, il accuserait chaque paire) : il reste un champ du
+// JSON, sous un nom qui dit de qui est la règle.
 TEST_F(ScoreCli, VerdictHorsDuTexteEtDeLaPage) {
   mkdir(chemin("classe").c_str(), 0755);
   fichier("classe/alice.c", somme);
@@ -200,10 +201,12 @@ TEST_F(ScoreCli, VerdictHorsDuTexteEtDeLaPage) {
     EXPECT_EQ(sortie.find("plagiat détecté"), std::string::npos);
     EXPECT_EQ(sortie.find("Forte chance"), std::string::npos);
   }
-  EXPECT_NE(lancer({"--format", "csv", chemin("classe")}).sortie.find(",Forte chance de plagiat,"),
-            std::string::npos);
-  EXPECT_NE(lancer({"--format", "json", chemin("classe")}).sortie.find("\"verdict\":\"Forte"),
-            std::string::npos);
+  const std::string csv = lancer({"--format", "csv", chemin("classe")}).sortie;
+  EXPECT_EQ(csv.find("Forte chance"), std::string::npos);
+  EXPECT_EQ(csv.find("verdict"), std::string::npos);
+  EXPECT_NE(
+      lancer({"--format", "json", chemin("classe")}).sortie.find("\"verdict_de_plagiat\":\"Forte"),
+      std::string::npos);
 }
 
 // Une classe qui rend tout entière le même fichier : ce qu'elle partage ne pèse plus rien dans

@@ -68,7 +68,7 @@ void ecrireTexte(const Rapport& r, std::ostream& sortie) {
 
 void ecrireCsv(const Rapport& r, std::ostream& sortie) {
   std::string t =
-      "rang,score,score_blocs,verdict,a,b,couverture_a,couverture_b,couverture_blocs_a_b,"
+      "rang,score,score_blocs,a,b,couverture_a,couverture_b,couverture_blocs_a_b,"
       "couverture_blocs_b_a,detection,tuiles";
   // Les identifiants d'un export de plateforme, en deux colonnes de plus.
   const bool identifiants = avecIdentifiants(r);
@@ -85,7 +85,7 @@ void ecrireCsv(const Rapport& r, std::ostream& sortie) {
           preuves += preuve(r, p, d.flux.tuiles[m]);
         }
         ajouter(l, std::to_string(k + 1), ",", pourcent(p.score), ",", pourcent(d.blocs.score), ",",
-                std::string(verdict(d.detection)), ",", champCsv(r.classe.soumissions[p.a].nom),
+                champCsv(r.classe.soumissions[p.a].nom),
                 ",", champCsv(r.classe.soumissions[p.b].nom), ",", pourcent(d.flux.couvertureA),
                 ",", pourcent(d.flux.couvertureB), ",", pourcent(d.blocs.couvertureAB), ",",
                 pourcent(d.blocs.couvertureBA), ",", nombreCsv(d.detection), ",", champCsv(preuves),
@@ -150,7 +150,7 @@ void ecrireJson(const Rapport& r, std::ostream& sortie) {
                 ",\"couverture_a\":", pourcentJson(d.flux.couvertureA),
                 ",\"couverture_b\":", pourcentJson(d.flux.couvertureB),
                 ",\"couverture_blocs_a_b\":", pourcentJson(d.blocs.couvertureAB),
-                ",\"couverture_blocs_b_a\":", pourcentJson(d.blocs.couvertureBA), ",\"verdict\":");
+                ",\"couverture_blocs_b_a\":", pourcentJson(d.blocs.couvertureBA), ",\"verdict_de_plagiat\":");
         ajouterChaineJson(l, verdict(d.detection));
         ajouter(l, ",\"detection\":", nombreJson(d.detection),
                 ",\"signalee\":", p.signalee ? "true" : "false", ",\"tuiles\":[");

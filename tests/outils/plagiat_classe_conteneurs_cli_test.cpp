@@ -74,6 +74,17 @@ TEST_F(ArchivesCli, ExportDePlateforme) {
       "{\"soumission\":\"David Petit\",\"fichier\":\"compte-rendu.pdf\",\"raison\":\"pas une "
       "source C (.c ou .h)\"}\n]}\n"))
       << j.sortie;
+
+  // La page les nomme, repliés par raison.
+  const std::string page = chemin("rapport.html");
+  ASSERT_EQ(lancer({"--html", page, chemin("export.zip")}).statut, 0);
+  EXPECT_NE(
+      contenu(page).find(
+          "<dt>Mis de côté</dt><dd>2 fichiers non lus :<ul class=\"mis-de-cote\"><li><details>"
+          "<summary>pas une source C (.c ou .h) : 2 fichiers</summary><ul><li>Alice Martin : "
+          "<code>onlinetext.html</code></li><li>David Petit : <code>compte-rendu.pdf</code>"
+          "</li></ul></details></li></ul></dd>"),
+      std::string::npos);
 }
 
 // L'export et le même devoir dépaqueté à la main donnent le même classement, aux mêmes

@@ -60,6 +60,32 @@ std::string execution(const Rapport& r) {
     }
     h += "</ul></dd>\n";
   }
+  if (!r.misDeCote.empty()) {
+    // Ce qui n'a pas été lu, nommé, par raison (les PDF et textes en ligne d'un export, les
+    // liens, les chemins qui sortiraient d'une archive...), chaque raison repliée.
+    std::vector<std::string> raisons;
+    for (const MisDeCote& m : r.misDeCote) {
+      if (std::find(raisons.begin(), raisons.end(), m.raison) == raisons.end()) {
+        raisons.push_back(m.raison);
+      }
+    }
+    ajouter(h, "<dt>Mis de côté</dt><dd>", nombre(r.misDeCote.size()),
+            r.misDeCote.size() > 1 ? " fichiers non lus :" : " fichier non lu :",
+            "<ul class=\"mis-de-cote\">");
+    for (const std::string& raison : raisons) {
+      std::size_t n = 0;
+      for (const MisDeCote& m : r.misDeCote) n += m.raison == raison ? 1 : 0;
+      ajouter(h, "<li><details><summary>", echapperHtml(raison), " : ", nombre(n),
+              n > 1 ? " fichiers" : " fichier", "</summary><ul>");
+      for (const MisDeCote& m : r.misDeCote) {
+        if (m.raison != raison) continue;
+        ajouter(h, "<li>", m.soumission.empty() ? "" : echapperHtml(m.soumission) + " : ",
+                "<code>", echapperHtml(m.fichier), "</code></li>");
+      }
+      h += "</ul></details></li>";
+    }
+    h += "</ul></dd>\n";
+  }
   if (r.avecModele) {
     h += "<dt>Modèle</dt><dd>";
     if (r.execution != nullptr) {

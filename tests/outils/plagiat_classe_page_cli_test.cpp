@@ -204,3 +204,23 @@ TEST_F(PageCli, ImpressionDUnePaireSeule) {
   EXPECT_EQ(texte.find("Classement"), std::string::npos);
   EXPECT_EQ(texte.find("Le code commun des paires signalées"), std::string::npos);
 }
+
+// La classe d'exemple du README (exemples/classe, son sujet dans exemples/sujet) : ses deux copies
+// sont les deux premières paires, signalées, et la capture de son rapport est celle du README
+// (exemples/rapport.png, refaite par ce test dans les artefacts).
+TEST_F(PageCli, LaClasseDExempleDuReadme) {
+  const std::string racine = PLAGIAT_RACINE;
+  const std::string html = chemin("exemple.html");
+  const Resultat r =
+      lancerBinaire(PLAGIAT_BINAIRE_plagiat_classe, {"--modele", racine + "/exemples/sujet/notes.c",
+                                                     "--html", html, racine + "/exemples/classe"});
+  ASSERT_EQ(r.statut, 0) << r.erreurs;
+  const std::vector<std::string> l = lignes(r.sortie);
+  ASSERT_GE(l.size(), 8u);
+  EXPECT_EQ(l[0].rfind("12 soumissions, 66 paires ; ", 0), 0u) << l[0];
+  EXPECT_NE(r.sortie.find("1. 100.0 %  (blocs 78.7 %)  damien.c ~ kevin.c\n"), std::string::npos)
+      << r.sortie;
+  EXPECT_NE(r.sortie.find("\n2. 91.2 %  (blocs 70.0 %)  hugo.c ~ lea.c\n"), std::string::npos);
+  page = html;
+  capture("rapport_exemple.png", "", "1280,1000");
+}

@@ -31,7 +31,11 @@ done
 copie="$(mktemp -d)"
 trap 'rm -rf "$copie"' EXIT
 dpkg-deb -x "$paquet" "$copie"
+recommande="$(dpkg-deb -f "$paquet" Recommends)"
+[[ $recommande == *bash-completion* ]] || echec "bash-completion n'est pas recommandé : $recommande"
 for f in usr/bin/plagiat usr/bin/plagiat-classe usr/bin/plagiat-archive \
+  usr/share/doc/plagiat/README.md usr/share/doc/plagiat/exemples/rapport.png \
+  usr/share/doc/plagiat/exemples/classe/kevin.c usr/share/doc/plagiat/exemples/sujet/notes.c \
   usr/share/man/man1/plagiat.1.gz usr/share/man/man1/plagiat-classe.1.gz \
   usr/share/man/man1/plagiat-archive.1.gz usr/share/bash-completion/completions/plagiat \
   usr/share/bash-completion/completions/plagiat-classe \

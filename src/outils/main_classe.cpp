@@ -26,8 +26,10 @@
 namespace {
 
 constexpr std::string_view usage =
-    "usage : plagiat-classe [--modele FICHIER]... [--format texte|csv|json] [--html FICHIER]\n"
-    "                       [--seuil S] [--tout] [--rarete P] [--taille-max MO] [-j N] CHEMIN...\n"
+    "usage : plagiat-classe [--modele FICHIER]... [--archive ARCHIVE]... [--format "
+    "texte|csv|json]\n"
+    "                       [--html FICHIER] [--seuil S] [--tout] [--rarete P] [--taille-max MO]\n"
+    "                       [-j N] CHEMIN...\n"
     "        plagiat-classe --help | --version\n";
 
 constexpr std::string_view aide =
@@ -235,8 +237,10 @@ int executer(int argc, char** argv, std::string& etape) {
   etape = "l'écriture des résultats";
   plagiat::Execution execution{plagiat::dateLocale(std::time(nullptr)),
                                std::string(plagiat::version),
-                               std::vector<std::string>(argv + 1, argv + argc), o.demande.modeles,
-                               analyse.seuilDeSignalement};
+                               std::vector<std::string>(argv + 1, argv + argc),
+                               o.demande.modeles,
+                               analyse.seuilDeSignalement,
+                               o.demande.chemins};
   plagiat::Rapport rapport{analyse.classe,
                            analyse.paires,
                            o.seuil,

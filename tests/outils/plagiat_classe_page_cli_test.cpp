@@ -95,6 +95,8 @@ TEST_F(PageCli, VueDEnsembleRangeeFiltreeEtParcourueAuClavier) {
   EXPECT_EQ(vu(d, "déborde"), "non");
 
   // Ce qui a été lancé.
+  // Le titre nomme la classe et la date du rapport.
+  EXPECT_NE(d.find("<title>plagiat-classe : groupe (20"), std::string::npos);
   EXPECT_NE(d.find("<code>plagiat-classe --html " + page + " " + groupe + "</code>"),
             std::string::npos);
   EXPECT_NE(d.find("6 fichiers de 6 soumissions comparées ; aucune soumission écartée."),

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <ostream>
 
 #include "classe/rapport/echappement.hpp"
@@ -79,8 +80,8 @@ std::string execution(const Rapport& r) {
               n > 1 ? " fichiers" : " fichier", "</summary><ul>");
       for (const MisDeCote& m : r.misDeCote) {
         if (m.raison != raison) continue;
-        ajouter(h, "<li>", m.soumission.empty() ? "" : echapperHtml(m.soumission) + " : ",
-                "<code>", echapperHtml(m.fichier), "</code></li>");
+        ajouter(h, "<li>", m.soumission.empty() ? "" : echapperHtml(m.soumission) + " : ", "<code>",
+                echapperHtml(m.fichier), "</code></li>");
       }
       h += "</ul></details></li>";
     }
@@ -234,10 +235,23 @@ void ecrireHtml(const Rapport& r, std::ostream& sortie) {
   const std::span<const Detail> details = r.details.size() >= detaillees
                                               ? r.details.first(detaillees)
                                               : std::span<const Detail>(calcules);
+  // Le titre dit quelle classe et quand : deux rapports ouverts côte à côte se distinguent.
+  std::string titre = "rapport";
+  if (r.execution != nullptr && !r.execution->classe.empty()) {
+    titre.clear();
+    for (const std::string& c : r.execution->classe) {
+      std::filesystem::path chemin = std::filesystem::path(c).lexically_normal();
+      if (!chemin.has_filename()) chemin = chemin.parent_path();
+      const std::string nom = chemin.filename().string();
+      ajouter(titre, titre.empty() ? "" : ", ", nom.empty() ? c : nom);
+    }
+    ajouter(titre, " (", r.execution->date, ")");
+  }
   std::string h =
       "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<title>plagiat-classe : rapport</title>\n<style>\n";
+      "<title>plagiat-classe : " +
+      echapperHtml(titre) + "</title>\n<style>\n";
   h += styleDeLaPage;
   h += "</style>\n</head>\n<body>\n<h1>Rapport de plagiat-classe</h1>\n<p>" +
        echapperHtml(resume(r));

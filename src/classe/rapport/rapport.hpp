@@ -24,6 +24,7 @@ struct Execution {
   std::vector<std::string> arguments;  // la ligne de commande, sans le nom de l'outil
   std::vector<std::string> modeles;    // les chemins du code distribué
   double seuilDeSignalement = 0;       // de 0 à 1
+  std::vector<std::string> classe = {};  // les chemins des soumissions, que le titre nomme
 };
 
 // Ce que montrent les sorties : la classe, ses paires rangées (signalées ou non) et ce que

@@ -149,16 +149,21 @@ std::string histogramme(std::span<const Paire> paires) {
       "<section id=\"repartition\">\n<h2>Répartition des scores</h2>\n<p>Nombre de paires par "
       "tranche de 5 % de score (échelle logarithmique) ; en rouge foncé, les paires "
       "signalées.</p>\n<div class=\"graphique\"><div class=\"axe-y\">";
-  // Les graduations de l'axe des effectifs : les puissances de 10 jusqu'au plus grand.
+  // Les graduations de l'axe des effectifs : les puissances de 10 jusqu'au plus grand, et le plus
+  // grand lui-même, chacune à plus d'une hauteur de texte de la précédente (sinon elles se
+  // chevauchent : 1 313 sur 1 000).
+  constexpr long ecartMin = 14;
+  long derniere = -ecartMin;
+  const auto graduer = [&](std::size_t valeur) {
+    const long y = hauteur(valeur);
+    if (y - derniere < ecartMin) return;
+    ajouter(h, "<span style=\"bottom:", std::to_string(y), "px\">", nombre(valeur), "</span>");
+    derniere = y;
+  };
   std::size_t g = 1;
-  for (; g <= plus / 10; g *= 10) {
-    ajouter(h, "<span style=\"bottom:", std::to_string(hauteur(g)), "px\">", nombre(g), "</span>");
-  }
-  ajouter(h, "<span style=\"bottom:", std::to_string(hauteur(g)), "px\">", nombre(g), "</span>");
-  if (plus > g) {
-    ajouter(h, "<span style=\"bottom:", std::to_string(hauteur(plus)), "px\">", nombre(plus),
-            "</span>");
-  }
+  for (; g <= plus / 10; g *= 10) graduer(g);
+  graduer(g);
+  if (plus > g) graduer(plus);
   h += "</div><div class=\"histogramme\">";
   for (int k = 0; k < tranches; ++k) {
     const std::size_t e = effectifs[static_cast<std::size_t>(k)];

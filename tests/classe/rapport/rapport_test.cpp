@@ -100,3 +100,32 @@ TEST(Rapport, MemesOctetsQuelsQueSoientLesMorceauxEtLesFils) {
     EXPECT_EQ(ecrire(fils, morceau), attendu) << fils << " fils, morceaux de " << morceau;
   }
 }
+
+// Les graduations de la répartition ne se chevauchent jamais : 1 313 paires dans une tranche,
+// et la graduation 1 313 serait sur celle de 1 000.
+TEST(Rapport, GraduationsDeLaRepartitionSansChevauchement) {
+  for (const std::size_t n :
+       {std::size_t{1}, std::size_t{9}, std::size_t{11}, std::size_t{150}, std::size_t{1313}}) {
+    const Classe classe(std::vector<Soumission>(2));
+    std::vector<Paire> paires(n);
+    for (Paire& p : paires) {
+      p.a = 0;
+      p.b = 1;
+      p.score = 0.12;
+    }
+    std::ostringstream page;
+    ecrireHtml({classe, paires, std::nullopt, false}, page);
+    const std::string h = page.str();
+    const std::size_t debut = h.find("<div class=\"axe-y\">");
+    const std::size_t fin = h.find("</div>", debut);
+    ASSERT_NE(debut, std::string::npos);
+    std::vector<long> hauteurs;
+    for (std::size_t k = h.find("bottom:", debut); k < fin; k = h.find("bottom:", k + 1)) {
+      hauteurs.push_back(std::stol(h.substr(k + 7)));
+    }
+    ASSERT_FALSE(hauteurs.empty()) << n;
+    for (std::size_t k = 1; k < hauteurs.size(); ++k) {
+      EXPECT_GE(hauteurs[k] - hauteurs[k - 1], 14) << n << " : graduation " << k;
+    }
+  }
+}

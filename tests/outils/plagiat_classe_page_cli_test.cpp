@@ -83,7 +83,9 @@ TEST_F(PageCli, VueDEnsembleRangeeFiltreeEtParcourueAuClavier) {
   // l'ordre inverse, les égalités toujours par rang.
   EXPECT_EQ(vu(d, "rangé"), "2,1,3");
   EXPECT_EQ(vu(d, "rangé, inversé"), "1,3,2");
-  EXPECT_EQ(vu(d, "filtré"), "2,3");  // sans tenir compte des capitales
+  // Sans tenir compte des capitales, parmi toutes les paires de la page, les suivantes que le
+  // classement ne montre qu'à la demande comprises : les cinq paires de ben.c, par rang.
+  EXPECT_EQ(vu(d, "filtré"), "2,3,5,8,14");
   // j, j, ↓ (déjà en bas), k depuis la paire 1 ouverte : la ligne 2, ouverte par Entrée.
   EXPECT_EQ(vu(d, "ligne au clavier"), "2");
   EXPECT_EQ(vu(d, "ouverte au clavier"), "Paire 2 : ana.c ~ ben.c (73.5 %, blocs 72.8 %)");
@@ -225,4 +227,21 @@ TEST_F(PageCli, LaClasseDExempleDuReadme) {
   EXPECT_NE(r.sortie.find("\n2. 91.2 %  (blocs 70.0 %)  hugo.c ~ lea.c\n"), std::string::npos);
   page = html;
   capture("rapport_exemple.png", "", "1280,1000");
+}
+
+// La vue d'un étudiant : ses paires de la page, de la plus forte à la plus faible, chacune vers
+// sa vue ; les noms d'une paire y mènent.
+TEST_F(PageCli, LaVueDUnEtudiant) {
+  const std::string d = dom("#etudiant-1");  // ben.c
+  EXPECT_NE(d.find("<h2>Étudiant : ben.c</h2>"), std::string::npos);
+  EXPECT_NE(d.find("5 paires de ce rapport, de la plus forte à la plus faible"), std::string::npos);
+  const std::size_t deux = d.find("<a href=\"#paire-2\">voir la paire (signalée)</a>");
+  const std::size_t trois = d.find("<a href=\"#paire-3\">voir la paire (signalée)</a>");
+  const std::size_t quatorze = d.find("<a href=\"#paire-14\">voir la paire</a>");
+  ASSERT_NE(deux, std::string::npos);
+  ASSERT_NE(trois, std::string::npos);
+  ASSERT_NE(quatorze, std::string::npos);
+  EXPECT_LT(deux, trois);
+  EXPECT_LT(trois, quatorze);
+  EXPECT_NE(dom("#paire-2").find("<a href=\"#etudiant-1\">ben.c</a>"), std::string::npos);
 }

@@ -47,26 +47,42 @@ function ranger(cle, sens) {
     b.parentElement.setAttribute('aria-sort', b.dataset.tri !== cle ? 'none' : tri.sens > 0 ? 'ascending' : 'descending');
   });
 }
-// Ne garde que les paires dont un nom contient le texte du filtre (sans accents ni capitales).
+// Ne garde que les paires dont un nom contient le texte du filtre (sans accents ni capitales),
+// parmi toutes celles de la page : les paires suivantes, que le classement ne montre qu'à la
+// demande, y sont cherchées aussi.
+let autresMontrees = false;
 function filtrer() {
   const f = plier(filtre.value.trim());
+  if (f !== '') ajouterLesAutres();
   let n = 0;
   for (const tr of corps.rows) {
     const p = paireDe(tr);
-    tr.hidden = f !== '' && !nomsPlies[p.a].includes(f) && !nomsPlies[p.b].includes(f);
+    tr.hidden = f === '' ? tr.classList.contains('autre') && !autresMontrees
+                         : !nomsPlies[p.a].includes(f) && !nomsPlies[p.b].includes(f);
     if (!tr.hidden) ++n;
   }
   document.getElementById('compte').textContent = n + (n > 1 ? ' paires montrées' : ' paire montrée');
 }
 const visibles = () => [...corps.rows].filter(tr => !tr.hidden);
+// Les lignes des paires suivantes, cachées tant qu'on ne les demande pas.
+function ajouterLesAutres() {
+  if (corps.rows.length >= donnees.paires.length) return;
+  const lignes = document.createDocumentFragment();
+  for (let k = corps.rows.length; k < donnees.paires.length; ++k) {
+    const tr = rangee(donnees.paires[k]);
+    tr.classList.add('autre');
+    tr.hidden = true;
+    lignes.appendChild(tr);
+  }
+  corps.appendChild(lignes);
+  ranger(tri.cle, tri.sens);
+}
 function montrerLesAutres() {
   const bouton = document.getElementById('autres');
   if (!bouton) return;
-  const lignes = document.createDocumentFragment();
-  for (let k = corps.rows.length; k < donnees.paires.length; ++k) lignes.appendChild(rangee(donnees.paires[k]));
-  corps.appendChild(lignes);
+  ajouterLesAutres();
+  autresMontrees = true;
   bouton.remove();
-  ranger(tri.cle, tri.sens);
   filtrer();
 }
 
@@ -136,6 +152,11 @@ function selonAdresse() {
   if (location.hash === '#classement') {
     montrer(0, 'tuiles');
     document.getElementById('vue').scrollIntoView();
+    return;
+  }
+  const e = /^#etudiant-(\d+)$/.exec(location.hash);
+  if (e) {
+    montrerEtudiant(Number(e[1]));
     return;
   }
   const m = /^#paire-(\d+)(-blocs)?$/.exec(location.hash);

@@ -144,7 +144,11 @@ function montrer(rang, vue) {
   const ligne = document.getElementById('rang-' + rang);
   if (ligne) ligne.classList.add('choisie');
   const a = soumission(p.a), b = soumission(p.b);
-  detail.appendChild(element('h2', {}, 'Paire ' + rang + ' : ' + a.nom + ' ~ ' + b.nom + ' (' + p.score + ' %, blocs ' + p.score_blocs + ' %)'));
+  // Les noms mènent à la vue de chaque étudiant.
+  const h2 = element('h2', {}, 'Paire ' + rang + ' : ');
+  h2.append(element('a', {href: '#etudiant-' + p.a}, a.nom), ' ~ ', element('a', {href: '#etudiant-' + p.b}, b.nom),
+    ' (' + p.score + ' %, blocs ' + p.score_blocs + ' %)');
+  detail.appendChild(h2);
   const navigation = element('p', {class: 'navigation'});
   [[-1, '← paire précédente (p)'], [1, 'paire suivante (n) →']].forEach(([pas, titre]) => {
     const r = voisine(rang, pas);
@@ -170,6 +174,39 @@ function montrer(rang, vue) {
   suites.addEventListener('click', e => { const tr = e.target.closest('tr.suite'); if (tr) allerALaSuite(p, cotes, Number(tr.dataset.tuile)); });
   suites.addEventListener('keydown', e => { const tr = e.target.closest('tr.suite'); if (tr && e.key === 'Enter') allerALaSuite(p, cotes, Number(tr.dataset.tuile)); });
   if (p.tuiles.length) allerALaSuite(p, cotes, 0);
+}
+
+// La vue d'un étudiant (#etudiant-K) : ses paires de la page, de la plus forte à la plus faible,
+// chacune vers sa vue.
+function montrerEtudiant(k) {
+  const detail = document.getElementById('detail');
+  detail.replaceChildren();
+  paireOuverte = 0;
+  if (!(k >= 0 && k < donnees.noms.length)) return;
+  const siennes = donnees.paires.filter(p => p.a === k || p.b === k).sort((x, y) => y.score - x.score || x.rang - y.rang);
+  detail.appendChild(element('h2', {}, 'Étudiant : ' + donnees.noms[k]));
+  detail.appendChild(element('p', {}, siennes.length
+    ? siennes.length + (siennes.length > 1 ? ' paires' : ' paire') + ' de ce rapport, de la plus forte à la plus faible :'
+    : 'Aucune paire de ce rapport : les sorties CSV et JSON donnent toutes les paires.'));
+  const table = element('table', {class: 'etudiant'});
+  const tete = element('tr');
+  ['rang', 'score', 'avec', ''].forEach(t => tete.appendChild(element('th', {}, t)));
+  table.appendChild(tete);
+  siennes.forEach(p => {
+    const tr = element('tr');
+    const autre = p.a === k ? p.b : p.a;
+    tr.append(element('td', {}, String(p.rang)), element('td', {class: 'score'}, p.score.toFixed(1) + ' %'));
+    const avec = element('td');
+    avec.appendChild(element('a', {href: '#etudiant-' + autre}, donnees.noms[autre]));
+    const voir = element('td');
+    voir.appendChild(element('a', {href: '#paire-' + p.rang}, p.signalee ? 'voir la paire (signalée)' : 'voir la paire'));
+    tr.append(avec, voir);
+    table.appendChild(tr);
+  });
+  detail.appendChild(table);
+  const retour = element('p', {class: 'navigation'});
+  retour.appendChild(element('a', {href: '#classement', class: 'retour'}, '↑ retour au classement'));
+  detail.appendChild(retour);
 }
 
 // Pour l'impression : la paire de l'adresse (#paire-N) seule, avec ce qui la situe ; sinon,

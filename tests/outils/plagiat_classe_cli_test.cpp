@@ -267,7 +267,9 @@ TEST_F(ClasseCli, RapportDansLeNavigateur) {
             0);
   const std::string dom = contenu(chemin("dom.html"));
   EXPECT_EQ(occurrences(dom, "<tr class=\"paire"), 1u);
-  EXPECT_NE(dom.find("<h2>Paire 1 : alice ~ bob (100 %, blocs 100 %)</h2>"), std::string::npos);
+  EXPECT_NE(dom.find("<h2>Paire 1 : <a href=\"#etudiant-0\">alice</a> ~ <a "
+                     "href=\"#etudiant-1\">bob</a> (100 %, blocs 100 %)</h2>"),
+            std::string::npos);
   // Les lignes des trois tuiles, de chaque côté : tp.c 15-29, 4-13 et 31-37 ; src/tri.c 2-15,
   // main.c 5-13 et 15-20.
   EXPECT_EQ(occurrences(dom, "class=\"ligne apparie\""), 15u + 10 + 7 + 14 + 9 + 6);

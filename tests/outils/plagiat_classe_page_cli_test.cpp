@@ -117,7 +117,11 @@ TEST_F(PageCli, VueDEnsembleRangeeFiltreeEtParcourueAuClavier) {
              "%</li></ul>"),
       std::string::npos);
   // La carte d'une petite classe, nommée.
-  EXPECT_NE(d.find("<th class=\"nom\">6. fred.c</th>"), std::string::npos);
+  // Le groupe ana, ben, cleo d'abord, puis les autres par nom ; ses trois paires signalées
+  // cerclées, chacune deux fois (au-dessus et au-dessous de la diagonale).
+  EXPECT_NE(d.find("<th class=\"nom\"><a href=\"#etudiant-5\">6. fred.c</a></th>"),
+            std::string::npos);
+  EXPECT_EQ(occurrences(d, "class=\"signalee lien\""), 6u);
   capture("page_vue.png", "");
   capture("page_paire.png", "#paire-2", "1280,2600");  // la paire sous la vue d'ensemble
 }

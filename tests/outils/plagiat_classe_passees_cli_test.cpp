@@ -101,6 +101,10 @@ TEST_F(PasseesCli, UneCopieDeLAnDernierEstTrouvee) {
                 .find("3 soumissions comparées, et 1 soumission des années passées qui leur "
                       "ressemble ;"),
             std::string::npos);
+  // La carte est celle de la classe seule : ses trois soumissions, sans celle de l'archive.
+  EXPECT_NE(contenu(chemin("rapport.html")).find("<section id=\"carte-des-scores\">"),
+            std::string::npos);
+  EXPECT_NE(contenu(chemin("rapport.html")).find("\"ordreDeLaCarte\":["), std::string::npos);
 
   const Resultat csv =
       classe({"--format", "csv", "--archive", chemin("passees.plagiat"), chemin("cette_annee")});

@@ -295,10 +295,12 @@ void ecrireHtml(const Rapport& r, std::ostream& sortie) {
   h += "</section>\n";
   h += histogramme(r.paires);
   h += listeDesGroupes(r);
-  if (r.classe.soumissions.size() <= soumissionsDeLaCarte) {
+  if (soumissionsDeLaClasse(r) <= soumissionsDeLaCarte) {
     h += "<section id=\"carte-des-scores\">\n<h2>Carte des scores</h2>\n<p>Chaque case est une "
-         "paire, de blanc (0 %) à rouge (100 %) ; un clic sur une paire du rapport la "
-         "détaille.</p>\n<div class=\"large\" id=\"carte\"></div>\n</section>\n";
+         "paire de la classe, de blanc (0 %) à rouge (100 %), les scores bas à peine teintés ; "
+         "une case cerclée est une paire signalée. Les soumissions d'un même groupe se suivent. "
+         "Un clic sur une paire du rapport la détaille.</p>\n<div class=\"large\" "
+         "id=\"carte\"></div>\n</section>\n";
   }
   h += "<section id=\"detail\"></section>\n<section id=\"impression\"></section>\n";
   h += "<script type=\"application/json\" id=\"donnees\">";

@@ -5,6 +5,7 @@
 
 #include "classe/rapport/echappement.hpp"
 #include "classe/rapport/html.hpp"
+#include "classe/score/groupes.hpp"
 
 namespace plagiat {
 
@@ -179,13 +180,32 @@ void ecrireDonneesDeLaPage(const Rapport& r, std::span<const Detail> details,
     }
   }
   j += "]";
-  // La carte des petites classes : le score de chaque paire.
-  if (n <= soumissionsDeLaCarte) {
+  // La carte des petites classes : le score de chaque paire de la classe elle-même (sans les
+  // années passées), signalée ou non, et l'ordre de ses soumissions : celles de chaque groupe
+  // ensemble, le groupe le plus fort d'abord, puis les autres par nom.
+  const std::size_t classe = soumissionsDeLaClasse(r);
+  if (classe <= soumissionsDeLaCarte) {
     j += ",\n\"scores\":[";
-    for (std::size_t k = 0; k < r.paires.size(); ++k) {
-      const Paire& p = r.paires[k];
-      ajouter(j, k > 0 ? ",[" : "[", std::to_string(p.a), ",", std::to_string(p.b), ",",
-              pourcentJson(p.score), "]");
+    bool premiere = true;
+    for (const Paire& p : r.paires) {
+      if (p.b >= classe) continue;
+      ajouter(j, premiere ? "[" : ",[", std::to_string(p.a), ",", std::to_string(p.b), ",",
+              pourcentJson(p.score), p.signalee ? ",1]" : ",0]");
+      premiere = false;
+    }
+    j += "],\n\"ordreDeLaCarte\":[";
+    std::vector<bool> place(classe, false);
+    std::vector<std::size_t> ordre;
+    for (const Groupe& g : grouper(r.paires, n)) {
+      for (const std::size_t m : g.membres) {
+        if (m < classe && !place[m]) ordre.push_back(m), place[m] = true;
+      }
+    }
+    for (std::size_t k = 0; k < classe; ++k) {
+      if (!place[k]) ordre.push_back(k);
+    }
+    for (std::size_t k = 0; k < ordre.size(); ++k) {
+      ajouter(j, k > 0 ? "," : "", std::to_string(ordre[k]));
     }
     j += "]";
   }

@@ -85,9 +85,9 @@ void ecrireCsv(const Rapport& r, std::ostream& sortie) {
           preuves += preuve(r, p, d.flux.tuiles[m]);
         }
         ajouter(l, std::to_string(k + 1), ",", pourcent(p.score), ",", pourcent(d.blocs.score), ",",
-                champCsv(r.classe.soumissions[p.a].nom),
-                ",", champCsv(r.classe.soumissions[p.b].nom), ",", pourcent(d.flux.couvertureA),
-                ",", pourcent(d.flux.couvertureB), ",", pourcent(d.blocs.couvertureAB), ",",
+                champCsv(r.classe.soumissions[p.a].nom), ",",
+                champCsv(r.classe.soumissions[p.b].nom), ",", pourcent(d.flux.couvertureA), ",",
+                pourcent(d.flux.couvertureB), ",", pourcent(d.blocs.couvertureAB), ",",
                 pourcent(d.blocs.couvertureBA), ",", nombreCsv(d.detection), ",", champCsv(preuves),
                 ",", p.signalee ? "oui" : "non");
         if (identifiants) {
@@ -150,7 +150,8 @@ void ecrireJson(const Rapport& r, std::ostream& sortie) {
                 ",\"couverture_a\":", pourcentJson(d.flux.couvertureA),
                 ",\"couverture_b\":", pourcentJson(d.flux.couvertureB),
                 ",\"couverture_blocs_a_b\":", pourcentJson(d.blocs.couvertureAB),
-                ",\"couverture_blocs_b_a\":", pourcentJson(d.blocs.couvertureBA), ",\"verdict_de_plagiat\":");
+                ",\"couverture_blocs_b_a\":", pourcentJson(d.blocs.couvertureBA),
+                ",\"verdict_de_plagiat\":");
         ajouterChaineJson(l, verdict(d.detection));
         ajouter(l, ",\"detection\":", nombreJson(d.detection),
                 ",\"signalee\":", p.signalee ? "true" : "false", ",\"tuiles\":[");

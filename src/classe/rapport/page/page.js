@@ -120,27 +120,33 @@ filtre.addEventListener('input', filtrer);
 if (document.getElementById('autres')) document.getElementById('autres').onclick = montrerLesAutres;
 
 // La carte des petites classes : une case par paire, nommée, sur une échelle de 0 à 100 %.
+// Les soumissions de la classe dans l'ordre de ses groupes ; la teinte suit le cube du score,
+// pour que les paires ordinaires restent pâles et que les fortes ressortent.
 function dessinerCarte() {
   const lieu = document.getElementById('carte');
   if (!lieu || !donnees.scores) return;
-  const n = donnees.noms.length, score = new Map(), rang = new Map();
-  donnees.scores.forEach(([a, b, s]) => score.set(a * n + b, s));
+  const n = donnees.noms.length, score = new Map(), signalee = new Set(), rang = new Map();
+  donnees.scores.forEach(([a, b, s, f]) => { score.set(a * n + b, s); if (f) signalee.add(a * n + b); });
   donnees.paires.forEach(p => rang.set(p.a * n + p.b, p.rang));
+  const ordre = donnees.ordreDeLaCarte || donnees.noms.map((x, k) => k);
   const table = element('table', {class: 'carte'}), tete = element('tr');
   tete.appendChild(element('th'));
-  donnees.noms.forEach((nom, j) => tete.appendChild(element('th', {title: nom}, String(j + 1))));
+  ordre.forEach((k, j) => tete.appendChild(element('th', {title: donnees.noms[k]}, String(j + 1))));
   table.appendChild(tete);
-  donnees.noms.forEach((nom, i) => {
-    const tr = element('tr');
-    tr.appendChild(element('th', {class: 'nom'}, (i + 1) + '. ' + nom));
-    for (let j = 0; j < n; ++j) {
+  ordre.forEach((i, x) => {
+    const tr = element('tr'), nom = donnees.noms[i];
+    const entete = element('th', {class: 'nom'});
+    entete.appendChild(element('a', {href: '#etudiant-' + i}, (x + 1) + '. ' + nom));
+    tr.appendChild(entete);
+    ordre.forEach(j => {
       const cle = Math.min(i, j) * n + Math.max(i, j), s = score.get(cle), td = element('td');
-      if (i === j) { td.className = 'diagonale'; tr.appendChild(td); continue; }
-      td.title = nom + ' ~ ' + donnees.noms[j] + ' : ' + s + ' %';
-      td.style.background = chaleur((s || 0) / 100);
-      if (rang.has(cle)) { td.className = 'lien'; td.onclick = () => ouvrir(rang.get(cle)); }
+      if (i === j) { td.className = 'diagonale'; tr.appendChild(td); return; }
+      td.title = nom + ' ~ ' + donnees.noms[j] + ' : ' + s + ' %' + (signalee.has(cle) ? ', signalée' : '');
+      td.style.background = chaleur(Math.pow((s || 0) / 100, 3));
+      if (signalee.has(cle)) td.classList.add('signalee');
+      if (rang.has(cle)) { td.classList.add('lien'); td.onclick = () => ouvrir(rang.get(cle)); }
       tr.appendChild(td);
-    }
+    });
     table.appendChild(tr);
   });
   const legende = element('p', {class: 'legende'});

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <utility>
 
+#include "caracteres.hpp"
 #include "classe/entree/depot.hpp"
 #include "classe/entree/lecture_de_classe.hpp"
 #include "classe/passe/annees_passees.hpp"
@@ -21,7 +22,7 @@ constexpr std::string_view outil = "plagiat-classe";
 Modele lireModele(const DemandeDAnalyse& d, std::ostream& erreurs) {
   std::vector<Soumission> fichiers;
   for (const std::string& m : d.modeles) {
-    SoumissionLue lue = lireFichiers(depuisChemin(m, m, erreurs, d.tailleMax), d.tailleMax);
+    SoumissionLue lue = lireFichiers(depuisChemin(m, m, erreurs, d.tailleMax, outil), d.tailleMax);
     if (!lue.ecartee.empty()) {
       throw ArretDAnalyse(2, true, "modèle illisible : " + m + " (" + lue.ecartee + ")");
     }
@@ -35,8 +36,8 @@ void signalerBornees(const std::vector<Paire>& paires, const Classe& classe,
                      std::ostream& erreurs) {
   for (const Paire& p : paires) {
     if (!p.bornee) continue;
-    erreurs << outil << " : paire " << classe.soumissions[p.a].nom << " ~ "
-            << classe.soumissions[p.b].nom
+    erreurs << outil << " : paire " << texteLisible(classe.soumissions[p.a].nom) << " ~ "
+            << texteLisible(classe.soumissions[p.b].nom)
             << " arrêtée à la borne de travail : ses scores ne tiennent compte que d'une partie "
                "de leurs blocs ou de leurs suites communes\n";
   }
@@ -62,8 +63,9 @@ Analyse analyserClasse(const DemandeDAnalyse& demande, std::ostream& erreurs, st
 
   etape = "la recherche des soumissions";
   Analyse analyse;
-  ClasseLue lue = lireClasse(soumissionsDesignees(demande.chemins, erreurs, demande.tailleMax),
-                             demande.tailleMax, outil, erreurs, etape);
+  ClasseLue lue =
+      lireClasse(soumissionsDesignees(demande.chemins, erreurs, demande.tailleMax, outil),
+                 demande.tailleMax, outil, erreurs, etape);
   analyse.ecartees = std::move(lue.ecartees);
   analyse.misDeCote = std::move(lue.misDeCote);
 

@@ -464,6 +464,37 @@ TEST_F(ClasseHostile, NomsHostiles) {
   EXPECT_NE(j.sortie.find("\"deux\\nlignes.c\",\"r\\ufffdsum\\ufffd.c\""), std::string::npos);
 }
 
+// Sur l'erreur standard aussi, un nom ne commande pas le terminal et ne forge aucune ligne :
+// ce que la découverte laisse de côté, un modèle illisible, un rapport refusé.
+TEST_F(ClasseHostile, NomsHostilesSurLErreurStandard) {
+  const std::string c = copieDeLaClasse();
+  ASSERT_EQ(mkfifo((c + "/tube\x1b[1m.c").c_str(), 0600), 0);
+  const Resultat r = lancer({c});
+  EXPECT_EQ(r.statut, 0);
+  EXPECT_EQ(r.erreurs,
+            "plagiat-classe : ignoré, pas un fichier ordinaire : " + c + "/tube\\x1B[1m.c\n");
+  const std::string sujet = chemin("sujet\x1b]0;x\x07.c");
+  const Resultat m = lancer({"--modele", sujet, c});
+  EXPECT_EQ(m.statut, 2);
+  EXPECT_EQ(m.erreurs.rfind(
+                "plagiat-classe : modèle illisible : " + chemin("sujet\\x1B]0;x\\x07.c") + " (" +
+                    chemin("sujet\\x1B]0;x\\x07.c") + " : fichier ou dossier absent)\nusage : ",
+                0),
+            0u)
+      << m.erreurs;
+  const std::string entree = c + "/alice\nfaux";
+  std::filesystem::rename(c + "/alice", entree);
+  const Resultat h = lancer({"--html", entree + "/r.html", c});
+  EXPECT_EQ(h.statut, 2);
+  EXPECT_EQ(h.erreurs.rfind("plagiat-classe : le rapport " + c +
+                                "/alice\\nfaux/r.html serait "
+                                "écrit sur une entrée ou dans un dossier d'entrée : " +
+                                c + "\n",
+                            0),
+            0u)
+      << h.erreurs;
+}
+
 // Sans bloc complet, le score de détection n'est pas un nombre : un champ CSV vide, null en
 // JSON.
 TEST_F(ClasseHostile, DetectionSansBloc) {

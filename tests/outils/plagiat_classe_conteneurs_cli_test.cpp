@@ -200,3 +200,26 @@ TEST_F(ArchivesCli, ArchivesHostiles) {
     EXPECT_NE(r.sortie.find("100.0 %  (blocs 100.0 %)  alice ~ bob\n"), std::string::npos) << c.nom;
   }
 }
+
+// Un nom qui porte des séquences d'échappement ou des fins de ligne ne commande pas le terminal
+// et ne forge aucune ligne de l'erreur standard : il s'y écrit comme sur la sortie texte.
+TEST_F(ArchivesCli, NomsHostilesSurLErreurStandard) {
+  const std::string alice = contenu(classe + "/alice/tp.c");
+  const std::string zip = fichier(
+      "classe.zip",
+      essai::archive("zip",
+                     {{"alice/tp.c", alice},
+                      {"bob/tp.c", alice},
+                      {"bob/titre\x1b]0;pirate\x07.txt", "x"},
+                      {"eve\nplagiat-classe : soumission écartée : alice (faux)/notes.txt", "x"},
+                      {"lisez\x1b[5m.txt", "x"}}));
+  const Resultat r = lancer({zip});
+  EXPECT_EQ(r.statut, 0);
+  EXPECT_EQ(r.erreurs,
+            "plagiat-classe : mis de côté : lisez\\x1B[5m.txt (ni dossier, ni source C, ni "
+            "archive : pas une soumission)\n"
+            "plagiat-classe : mis de côté dans bob : titre\\x1B]0;pirate\\x07.txt (pas une source "
+            "C (.c ou .h))\n"
+            "plagiat-classe : soumission écartée : eve\\nplagiat-classe : soumission écartée : "
+            "alice (faux) (aucun fichier .c ni .h (mis de côté : notes.txt))\n");
+}

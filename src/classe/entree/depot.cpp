@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "caracteres.hpp"
 #include "classe/entree/plateforme.hpp"
 #include "lecture.hpp"
 
@@ -30,12 +31,12 @@ std::string raisonDe(const std::error_code& ec) {
 
 // Une source ou une archive trouvée en listant un dossier n'est lue que si c'est un fichier
 // ordinaire : un tube bloquerait la lecture, un périphérique ne finirait pas.
-bool aLire(const fs::directory_entry& e, std::ostream& erreurs) {
+bool aLire(const fs::directory_entry& e, std::ostream& erreurs, std::string_view outil) {
   if (!estSource(e.path()) && !estConteneur(e.path().filename().string())) return false;
   std::error_code ec;
   const fs::file_status statut = e.status(ec);
   if (fs::is_regular_file(statut)) return true;
-  erreurs << "plagiat-classe : ignoré, pas un fichier ordinaire : " << e.path().string();
+  erreurs << outil << " : ignoré, pas un fichier ordinaire : " << texteLisible(e.path().string());
   if (ec) erreurs << " (" << raisonDe(ec) << ")";
   erreurs << "\n";
   return false;
@@ -75,7 +76,7 @@ std::map<Cle, std::string> nommer(const std::vector<Cle>& cles) {
 // Un seul dossier : chaque entrée visible est une soumission, les rendus d'un même étudiant
 // d'un export de plateforme n'en font qu'une.
 std::vector<SoumissionALire> depuisLaClasse(const std::string& classe, std::ostream& erreurs,
-                                            std::size_t tailleMax) {
+                                            std::size_t tailleMax, std::string_view outil) {
   std::map<Cle, SoumissionALire> parEtudiant;
   std::error_code ec;
   for (fs::directory_iterator it(classe, ec); !ec && it != fs::directory_iterator();
@@ -84,11 +85,11 @@ std::vector<SoumissionALire> depuisLaClasse(const std::string& classe, std::ostr
     std::error_code ecType;
     if (nom.starts_with(".")) continue;
     const bool dossier = it->is_directory(ecType);
-    if (!dossier && !aLire(*it, erreurs)) continue;
+    if (!dossier && !aLire(*it, erreurs, outil)) continue;
     const Place p = placer(nom, dossier);
-    SoumissionALire s = dossier ? depuisDossier(p.nom, it->path(), erreurs)
+    SoumissionALire s = dossier ? depuisDossier(p.nom, it->path(), erreurs, outil)
                         : p.identifiant.empty()
-                            ? depuisChemin(p.nom, it->path(), erreurs, tailleMax)
+                            ? depuisChemin(p.nom, it->path(), erreurs, tailleMax, outil)
                             : SoumissionALire{p.nom, {{it->path(), p.fichier}}, {}};
     const auto [place, nouvelle] = parEtudiant.try_emplace({p.nom, p.identifiant}, std::move(s));
     if (nouvelle) continue;
@@ -98,7 +99,8 @@ std::vector<SoumissionALire> depuisLaClasse(const std::string& classe, std::ostr
     if (deja.ecartee.empty()) deja.ecartee = s.ecartee;
   }
   if (ec) {
-    erreurs << "plagiat-classe : dossier illisible : " << classe << " (" << raisonDe(ec) << ")\n";
+    erreurs << outil << " : dossier illisible : " << texteLisible(classe) << " (" << raisonDe(ec)
+            << ")\n";
   }
   std::vector<Cle> cles;
   for (const auto& [cle, s] : parEtudiant) cles.push_back(cle);
@@ -166,7 +168,7 @@ std::string racineCommune(const std::vector<std::pair<std::string, bool>>& entre
 // Une seule archive : lue deux fois, d'abord ses noms (pour trouver sa racine et les noms des
 // étudiants), puis ses contenus, chaque entrée remise à la soumission de son étudiant.
 SoumissionsDesignees depuisLArchiveDeClasse(const std::string& chemin, std::ostream& erreurs,
-                                            std::size_t tailleMax) {
+                                            std::size_t tailleMax, std::string_view outil) {
   SoumissionsDesignees depot;
   std::vector<std::pair<std::string, bool>> entrees;
   {
@@ -178,7 +180,8 @@ SoumissionsDesignees depuisLArchiveDeClasse(const std::string& chemin, std::ostr
       }
     }
     if (a.arretee() && entrees.empty() && !a.erreur().empty()) {
-      erreurs << "plagiat-classe : archive illisible : " << chemin << " (" << a.erreur() << ")\n";
+      erreurs << outil << " : archive illisible : " << texteLisible(chemin) << " ("
+              << texteLisible(a.erreur()) << ")\n";
       return depot;
     }
   }
@@ -222,7 +225,7 @@ SoumissionsDesignees depuisLArchiveDeClasse(const std::string& chemin, std::ostr
     }
   }
   if (!a.erreur().empty()) {
-    erreurs << "plagiat-classe : " << chemin << " : " << a.erreur()
+    erreurs << outil << " : " << texteLisible(chemin) << " : " << texteLisible(a.erreur())
             << " ; la lecture s'arrête là, les entrées suivantes manquent\n";
     if (dernier != nullptr) dernier->ecarter("archive de la classe illisible : " + a.erreur());
   }
@@ -234,7 +237,8 @@ SoumissionsDesignees depuisLArchiveDeClasse(const std::string& chemin, std::ostr
 
 }  // namespace
 
-SoumissionALire depuisDossier(std::string nom, const fs::path& dossier, std::ostream& erreurs) {
+SoumissionALire depuisDossier(std::string nom, const fs::path& dossier, std::ostream& erreurs,
+                              std::string_view outil) {
   SoumissionALire s{std::move(nom), {}, {}};
   // En largeur, sans récursion : une arborescence très profonde ne fait pas déborder la pile.
   std::vector<fs::path> aParcourir{dossier};
@@ -247,7 +251,7 @@ SoumissionALire depuisDossier(std::string nom, const fs::path& dossier, std::ost
       std::error_code ecType;
       if (it->is_directory(ecType) && !it->is_symlink(ecType)) {
         aParcourir.push_back(it->path());
-      } else if (aLire(*it, erreurs)) {
+      } else if (aLire(*it, erreurs, outil)) {
         s.fichiers.emplace_back(it->path(),
                                 it->path().lexically_relative(dossier).generic_string());
       }
@@ -260,9 +264,9 @@ SoumissionALire depuisDossier(std::string nom, const fs::path& dossier, std::ost
 }
 
 SoumissionALire depuisChemin(std::string nom, const fs::path& chemin, std::ostream& erreurs,
-                             std::size_t tailleMax) {
+                             std::size_t tailleMax, std::string_view outil) {
   std::error_code ec;
-  if (fs::is_directory(chemin, ec)) return depuisDossier(std::move(nom), chemin, erreurs);
+  if (fs::is_directory(chemin, ec)) return depuisDossier(std::move(nom), chemin, erreurs, outil);
   if (estConteneur(chemin.filename().string())) {
     Recueil r(nom, tailleMax);
     Conteneur a = Conteneur::duFichier(chemin.string());
@@ -273,18 +277,19 @@ SoumissionALire depuisChemin(std::string nom, const fs::path& chemin, std::ostre
 }
 
 SoumissionsDesignees soumissionsDesignees(const std::vector<std::string>& chemins,
-                                          std::ostream& erreurs, std::size_t tailleMax) {
+                                          std::ostream& erreurs, std::size_t tailleMax,
+                                          std::string_view outil) {
   SoumissionsDesignees depot;
   std::error_code ec;
   if (chemins.size() == 1 && fs::is_directory(chemins[0], ec)) {
-    depot.soumissions = depuisLaClasse(chemins[0], erreurs, tailleMax);
+    depot.soumissions = depuisLaClasse(chemins[0], erreurs, tailleMax, outil);
   } else if (chemins.size() == 1 && estConteneur(fs::path(chemins[0]).filename().string())) {
-    depot = depuisLArchiveDeClasse(chemins[0], erreurs, tailleMax);
+    depot = depuisLArchiveDeClasse(chemins[0], erreurs, tailleMax, outil);
   } else {
     for (const std::string& c : chemins) {
       std::string nom = c;
       while (nom.size() > 1 && nom.back() == '/') nom.pop_back();
-      depot.soumissions.push_back(depuisChemin(nom, c, erreurs, tailleMax));
+      depot.soumissions.push_back(depuisChemin(nom, c, erreurs, tailleMax, outil));
     }
   }
   std::stable_sort(

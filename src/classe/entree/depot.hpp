@@ -10,6 +10,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,16 +33,18 @@ struct SoumissionALire {
 
 // Les fichiers .c, .h et les archives d'un dossier, sous-dossiers compris, dans l'ordre de
 // leurs chemins. Seuls les fichiers ordinaires (liens suivis) sont lus ; une source ou une
-// archive qui n'en est pas un (un tube, un lien brisé) est signalée sur `erreurs`, les liens
-// vers des dossiers ne sont pas suivis. Un sous-dossier illisible écarte la soumission.
+// archive qui n'en est pas un (un tube, un lien brisé) est signalée sur `erreurs`, préfixée de
+// `outil`, les liens vers des dossiers ne sont pas suivis. Un sous-dossier illisible écarte la
+// soumission.
 SoumissionALire depuisDossier(std::string nom, const std::filesystem::path& dossier,
-                              std::ostream& erreurs);
+                              std::ostream& erreurs, std::string_view outil = "plagiat-classe");
 
 // Un dossier comme depuisDossier ; une archive (à son nom) lue tout de suite, ses entrées
 // pour fichiers et les archives qu'elle contient ouvertes un niveau plus bas ; tout autre
 // chemin, comme un fichier à lui seul, qui peut être un tube.
 SoumissionALire depuisChemin(std::string nom, const std::filesystem::path& chemin,
-                             std::ostream& erreurs, std::size_t tailleMax = tailleMaxParDefaut);
+                             std::ostream& erreurs, std::size_t tailleMax = tailleMaxParDefaut,
+                             std::string_view outil = "plagiat-classe");
 
 // Ce que désignent les chemins donnés : les soumissions, dans l'ordre de leurs noms, et ce qui
 // a été mis de côté hors de toute soumission.
@@ -56,10 +59,12 @@ struct SoumissionsDesignees {
 // source, ni archive est mis de côté. Dans les deux cas, les entrées d'un export de
 // plateforme ("NOM_ID_assignsubmission_file_", voir plateforme.hpp) se regroupent par
 // étudiant en une soumission nommée NOM, d'identifiant ID (NOM (ID) pour deux homonymes).
-// Sinon chaque chemin est une soumission, nommée par lui (sans "/" final).
+// Sinon chaque chemin est une soumission, nommée par lui (sans "/" final). Les messages sont
+// préfixés de `outil`, et leurs noms écrits comme sur la sortie texte (texteLisible).
 SoumissionsDesignees soumissionsDesignees(const std::vector<std::string>& chemins,
                                           std::ostream& erreurs,
-                                          std::size_t tailleMax = tailleMaxParDefaut);
+                                          std::size_t tailleMax = tailleMaxParDefaut,
+                                          std::string_view outil = "plagiat-classe");
 
 // Les fichiers lus d'une soumission : ceux de son archive, déjà lus, ou ceux du disque.
 SoumissionLue lireFichiers(SoumissionALire s, std::size_t tailleMax = tailleMaxParDefaut);

@@ -1,6 +1,8 @@
 // La lecture des soumissions d'une classe, une à une dans l'ordre de leurs noms, comme la
 // disent les outils : chaque soumission écartée et chaque fichier mis de côté a sa ligne sur
-// l'erreur standard, préfixée du nom de l'outil, à mesure qu'on les trouve.
+// l'erreur standard, préfixée du nom de l'outil, à mesure qu'on les trouve. Les noms et les
+// raisons y sont écrits comme sur la sortie texte (texteLisible) : aucun ne peut commander le
+// terminal ni forger une ligne.
 #pragma once
 #include <cstddef>
 #include <iosfwd>

@@ -22,7 +22,9 @@ constexpr std::string_view outil = "plagiat-classe";
 Modele lireModele(const DemandeDAnalyse& d, std::ostream& erreurs) {
   std::vector<Soumission> fichiers;
   for (const std::string& m : d.modeles) {
-    SoumissionLue lue = lireFichiers(depuisChemin(m, m, erreurs, d.tailleMax, outil), d.tailleMax);
+    SoumissionLue lue = lireFichiers(
+        depuisChemin(nomEnUtf8(m, CodageDesNoms::Windows1252), m, erreurs, d.tailleMax, outil),
+        d.tailleMax);
     if (!lue.ecartee.empty()) {
       throw ArretDAnalyse(2, true, "modèle illisible : " + m + " (" + lue.ecartee + ")");
     }

@@ -458,10 +458,11 @@ TEST_F(ClasseHostile, NomsHostiles) {
   ASSERT_EQ(c.statut, 0);
   EXPECT_NE(c.sortie.find(",'+a.c,\"'=HYPERLINK(\"\"http-x\"\").c\","), std::string::npos)
       << c.sortie;
-  EXPECT_NE(c.sortie.find(",\"deux\nlignes.c\",r\xef\xbf\xbdsum\xef\xbf\xbd.c,"),
-            std::string::npos);
+  // Un nom en Latin-1 est lu comme du Windows-1252 dès la lecture : chaque sortie le montre tel
+  // que la sortie texte, sans le confondre avec un autre.
+  EXPECT_NE(c.sortie.find(",\"deux\nlignes.c\",r\xc3\xa9sum\xc3\xa9.c,"), std::string::npos);
   const Resultat j = lancer({"--format", "json", chemin("h")});
-  EXPECT_NE(j.sortie.find("\"deux\\nlignes.c\",\"r\\ufffdsum\\ufffd.c\""), std::string::npos);
+  EXPECT_NE(j.sortie.find("\"deux\\nlignes.c\",\"r\xc3\xa9sum\xc3\xa9.c\""), std::string::npos);
 }
 
 // Sur l'erreur standard aussi, un nom ne commande pas le terminal et ne forge aucune ligne :
@@ -493,6 +494,28 @@ TEST_F(ClasseHostile, NomsHostilesSurLErreurStandard) {
                             0),
             0u)
       << h.erreurs;
+}
+
+// Des noms qui ne diffèrent que par leurs accents, écrits en Latin-1 : lus comme du Windows-1252
+// dès la lecture, ils restent distincts dans chaque sortie, comme dans la sortie texte.
+TEST_F(ClasseHostile, NomsLatin1Distincts) {
+  const std::string source = contenu(classe + "/alice/tp.c");
+  for (const char* nom : {"h/\xe9l\xe8ve", "h/\xe8l\xe9ve", "h/bob"}) {
+    std::filesystem::create_directories(chemin(nom));
+    fichier(std::string(nom) + "/tp.c", source);
+  }
+  const Resultat t = lancer({"--tout", chemin("h")});
+  EXPECT_NE(t.sortie.find("  èléve ~ élève\n"), std::string::npos) << t.sortie;
+  const Resultat c = lancer({"--format", "csv", chemin("h")});
+  EXPECT_NE(c.sortie.find(",bob,èléve,"), std::string::npos) << c.sortie;
+  EXPECT_NE(c.sortie.find(",bob,élève,"), std::string::npos) << c.sortie;
+  EXPECT_NE(c.sortie.find(",èléve,élève,"), std::string::npos) << c.sortie;
+  const Resultat j = lancer({"--format", "json", "--html", chemin("r.html"), chemin("h")});
+  EXPECT_EQ(j.sortie.rfind("{\"soumissions\":[\"bob\",\"èléve\",\"élève\"],", 0), 0u);
+  const std::string page = contenu(chemin("r.html"));
+  EXPECT_NE(page.find("èléve"), std::string::npos);
+  EXPECT_NE(page.find("élève"), std::string::npos);
+  EXPECT_EQ(page.find("\xef\xbf\xbd"), std::string::npos);  // aucun U+FFFD
 }
 
 // Sans bloc complet, le score de détection n'est pas un nombre : un champ CSV vide, null en

@@ -223,3 +223,30 @@ TEST_F(ArchivesCli, NomsHostilesSurLErreurStandard) {
             "plagiat-classe : soumission écartée : eve\\nplagiat-classe : soumission écartée : "
             "alice (faux) (aucun fichier .c ni .h (mis de côté : notes.txt))\n");
 }
+
+// Un nom en double dans une archive est nommé et n'est lu qu'une fois ; des noms de zip en page
+// de code 437 restent lisibles et distincts.
+TEST_F(ArchivesCli, NomsEnDoubleEtPageDeCode) {
+  const std::string alice = contenu(classe + "/alice/tp.c");
+  const std::string carole = contenu(classe + "/carole/tp.c");
+  const std::string zip = fichier("rendu.zip", essai::archive("zip", {{"alice/tp.c", alice},
+                                                                      {"alice/tp.c", carole},
+                                                                      {"bob/tp.c", alice},
+                                                                      {"carole/tp.c", carole}}));
+  const Resultat r = lancer({"--format", "csv", zip});
+  EXPECT_EQ(r.statut, 0);
+  EXPECT_EQ(r.erreurs,
+            "plagiat-classe : mis de côté dans alice : tp.c (nom en double : une entrée de ce nom "
+            "est déjà lue, celle-ci ne l'est pas)\n");
+  EXPECT_EQ(lignes(r.sortie)[1].rfind("1,100.0,100.0,Forte chance de plagiat,alice,bob,", 0), 0u)
+      << r.sortie;
+
+  // Deux étudiants dont les noms ne diffèrent que par leurs accents, écrits par un zip de Windows.
+  const std::string dos = fichier("windows.zip", essai::zipBrut({{"\x82l\x8ave/tp.c", alice},
+                                                                 {"\x8al\x82ve/tp.c", alice},
+                                                                 {"bob/tp.c", carole}}));
+  const Resultat w = lancer({"--format", "csv", dos});
+  EXPECT_EQ(w.statut, 0);
+  EXPECT_EQ(lignes(w.sortie)[1].rfind("1,100.0,100.0,Forte chance de plagiat,èléve,élève,", 0), 0u)
+      << w.sortie;
+}

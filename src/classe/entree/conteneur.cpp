@@ -181,6 +181,8 @@ bool Conteneur::suivante(EntreeDeConteneur& e) {
   const char* nom = archive_entry_pathname(entree);
   if (nom == nullptr) nom = archive_entry_pathname_utf8(entree);
   e.nom = nom != nullptr ? nom : "";
+  const int format = archive_format(a_) & ARCHIVE_FORMAT_BASE_MASK;
+  e.codage = format == ARCHIVE_FORMAT_ZIP ? CodageDesNoms::Cp437 : CodageDesNoms::Windows1252;
   const auto type = archive_entry_filetype(entree);
   if (archive_entry_hardlink(entree) != nullptr || type == AE_IFLNK) {
     e.genre = GenreDEntree::Lien;

@@ -1,13 +1,16 @@
 // Une archive (zip, tar, tar.gz, tar.xz, tar.bz2, 7z) lue entrée par entrée avec libarchive,
 // depuis un fichier ou depuis des octets en mémoire : rien n'est jamais écrit sur le disque,
 // un nom absolu ou qui remonte par ".." n'est donc qu'un nom. Les noms sont rendus en UTF-8
-// quand l'archive dit leur codage (zip marqué UTF-8, tar pax, 7z), tels quels sinon.
+// quand l'archive dit leur codage (zip marqué UTF-8, tar pax, 7z), tels quels sinon, avec le
+// codage dans lequel lire ce qui n'est pas de l'UTF-8 pour les montrer.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "caracteres.hpp"
 
 struct archive;
 
@@ -23,11 +26,14 @@ std::optional<std::string> cheminRelatif(std::string_view nom);
 
 enum class GenreDEntree { Fichier, Dossier, Lien, Autre };
 
-// Une entrée : son chemin dans l'archive, ce qu'elle est (un lien symbolique ou physique est
-// un Lien ; un tube ou un périphérique, Autre), si son contenu est chiffré, et la taille que
+// Une entrée : son chemin dans l'archive, tel qu'elle le donne, et le codage dans lequel lire
+// ses octets qui ne sont pas de l'UTF-8 (CP437 dans un zip, qui ne dit ses noms en UTF-8 que par
+// un drapeau, Windows-1252 ailleurs) ; ce qu'elle est (un lien symbolique ou physique est un
+// Lien ; un tube ou un périphérique, Autre), si son contenu est chiffré, et la taille que
 // l'archive annonce pour lui, s'il y en a une.
 struct EntreeDeConteneur {
   std::string nom;
+  CodageDesNoms codage = CodageDesNoms::Windows1252;
   GenreDEntree genre = GenreDEntree::Autre;
   bool chiffree = false;
   std::optional<std::uint64_t> taille;

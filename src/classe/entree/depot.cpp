@@ -42,6 +42,11 @@ bool aLire(const fs::directory_entry& e, std::ostream& erreurs, std::string_view
   return false;
 }
 
+// Un nom du disque ou d'une archive, en UTF-8.
+std::string lisible(std::string_view octets, CodageDesNoms codage = CodageDesNoms::Windows1252) {
+  return nomEnUtf8(octets, codage);
+}
+
 // L'étudiant d'une entrée à la racine d'une classe (nom, identifiant de plateforme), et le nom
 // qu'y prend ce qu'elle apporte : "" pour un dossier, dont le contenu garde ses chemins.
 struct Place {
@@ -58,17 +63,29 @@ Place placer(const std::string& entree, bool dossier) {
   return {entree, "", dossier ? "" : entree};
 }
 
-using Cle = std::pair<std::string, std::string>;  // nom, identifiant
+using Cle = std::pair<std::string, std::string>;  // nom (octets), identifiant
 
-// Le nom de chaque étudiant : NOM, ou NOM (ID) quand deux identifiants portent le même NOM.
-std::map<Cle, std::string> nommer(const std::vector<Cle>& cles) {
+// Le nom de chaque étudiant, en UTF-8 : NOM, ou NOM (ID) quand deux identifiants portent le
+// même NOM ; puis, si un autre étudiant porte encore ce nom (le sien s'écrit déjà « NOM
+// (ID) »), son identifiant s'ajoute à celui qui n'en avait pas. soumissionsDesignees
+// distingue ceux qui restent égaux.
+std::map<Cle, std::string> nommer(const std::vector<Cle>& cles, CodageDesNoms codage) {
   std::map<std::string, std::set<std::string>> identifiants;
-  for (const auto& [nom, identifiant] : cles) identifiants[nom].insert(identifiant);
+  for (const auto& [nom, identifiant] : cles) {
+    identifiants[lisible(nom, codage)].insert(identifiant);
+  }
   std::map<Cle, std::string> noms;
+  std::map<std::string, std::size_t> porteurs;
   for (const Cle& c : cles) {
-    noms[c] = identifiants[c.first].size() > 1 && !c.second.empty()
-                  ? c.first + " (" + c.second + ")"
-                  : c.first;
+    if (noms.contains(c)) continue;
+    const std::string nom = lisible(c.first, codage);
+    noms[c] = identifiants[nom].size() > 1 && !c.second.empty() ? nom + " (" + c.second + ")" : nom;
+    ++porteurs[noms[c]];
+  }
+  for (auto& [c, nom] : noms) {
+    if (porteurs[nom] > 1 && !c.second.empty() && nom == lisible(c.first, codage)) {
+      nom += " (" + c.second + ")";
+    }
   }
   return noms;
 }
@@ -87,10 +104,10 @@ std::vector<SoumissionALire> depuisLaClasse(const std::string& classe, std::ostr
     const bool dossier = it->is_directory(ecType);
     if (!dossier && !aLire(*it, erreurs, outil)) continue;
     const Place p = placer(nom, dossier);
-    SoumissionALire s = dossier ? depuisDossier(p.nom, it->path(), erreurs, outil)
+    SoumissionALire s = dossier ? depuisDossier(lisible(p.nom), it->path(), erreurs, outil)
                         : p.identifiant.empty()
-                            ? depuisChemin(p.nom, it->path(), erreurs, tailleMax, outil)
-                            : SoumissionALire{p.nom, {{it->path(), p.fichier}}, {}};
+                            ? depuisChemin(lisible(p.nom), it->path(), erreurs, tailleMax, outil)
+                            : SoumissionALire{p.nom, {{it->path(), lisible(p.fichier)}}, {}};
     const auto [place, nouvelle] = parEtudiant.try_emplace({p.nom, p.identifiant}, std::move(s));
     if (nouvelle) continue;
     // Un autre rendu du même étudiant (son texte en ligne, un autre fichier déposé).
@@ -104,7 +121,7 @@ std::vector<SoumissionALire> depuisLaClasse(const std::string& classe, std::ostr
   }
   std::vector<Cle> cles;
   for (const auto& [cle, s] : parEtudiant) cles.push_back(cle);
-  const std::map<Cle, std::string> noms = nommer(cles);
+  const std::map<Cle, std::string> noms = nommer(cles, CodageDesNoms::Windows1252);
   std::vector<SoumissionALire> liste;
   for (auto& [cle, s] : parEtudiant) {
     s.nom = noms.at(cle);
@@ -171,10 +188,12 @@ SoumissionsDesignees depuisLArchiveDeClasse(const std::string& chemin, std::ostr
                                             std::size_t tailleMax, std::string_view outil) {
   SoumissionsDesignees depot;
   std::vector<std::pair<std::string, bool>> entrees;
+  CodageDesNoms codage = CodageDesNoms::Windows1252;
   {
     Conteneur a = Conteneur::duFichier(chemin);
     EntreeDeConteneur e;
     while (a.suivante(e)) {
+      codage = e.codage;
       if (const auto propre = cheminRelatif(e.nom)) {
         entrees.emplace_back(*propre, e.genre == GenreDEntree::Dossier);
       }
@@ -192,7 +211,7 @@ SoumissionsDesignees depuisLArchiveDeClasse(const std::string& chemin, std::ostr
     const Destination d = destination(nom.substr(racine.size()), dossier);
     if (d.horsSoumission.empty()) cles.push_back(d.etudiant);
   }
-  const std::map<Cle, std::string> noms = nommer(cles);
+  const std::map<Cle, std::string> noms = nommer(cles, codage);
   std::map<Cle, Recueil> recueils;
   for (const auto& [cle, nom] : noms) recueils.try_emplace(cle, nom, tailleMax);
 
@@ -203,7 +222,8 @@ SoumissionsDesignees depuisLArchiveDeClasse(const std::string& chemin, std::ostr
   while (a.suivante(e)) {
     const std::optional<std::string> propre = cheminRelatif(e.nom);
     if (!propre) {
-      depot.misDeCote.push_back({"", e.nom, "chemin absolu ou qui remonte par .., ignoré"});
+      depot.misDeCote.push_back(
+          {"", lisible(e.nom, e.codage), "chemin absolu ou qui remonte par .., ignoré"});
       continue;
     }
     if (!propre->starts_with(racine) || propre->size() <= racine.size()) continue;
@@ -211,7 +231,7 @@ SoumissionsDesignees depuisLArchiveDeClasse(const std::string& chemin, std::ostr
         destination(propre->substr(racine.size()), e.genre == GenreDEntree::Dossier);
     if (!d.horsSoumission.empty()) {
       if (horsSoumission.insert(d.nom).second) {
-        depot.misDeCote.push_back({"", racine + d.nom, d.horsSoumission});
+        depot.misDeCote.push_back({"", lisible(racine + d.nom, e.codage), d.horsSoumission});
       }
       continue;
     }
@@ -219,9 +239,10 @@ SoumissionsDesignees depuisLArchiveDeClasse(const std::string& chemin, std::ostr
     if (r == recueils.end()) continue;  // absente de la première lecture
     dernier = &r->second;
     if (!d.nom.empty()) {
-      dernier->entree(a, e, d.nom, 1);
+      dernier->entree(a, e, lisible(d.nom, e.codage), d.nom, 1);
     } else if (e.genre != GenreDEntree::Dossier) {
-      dernier->ouvrir(a, e, d.etudiant.first, "", 1);  // l'archive d'un étudiant
+      // L'archive d'un étudiant.
+      dernier->ouvrir(a, e, lisible(d.etudiant.first, e.codage), "", 1);
     }
   }
   if (!a.erreur().empty()) {
@@ -253,7 +274,7 @@ SoumissionALire depuisDossier(std::string nom, const fs::path& dossier, std::ost
         aParcourir.push_back(it->path());
       } else if (aLire(*it, erreurs, outil)) {
         s.fichiers.emplace_back(it->path(),
-                                it->path().lexically_relative(dossier).generic_string());
+                                lisible(it->path().lexically_relative(dossier).generic_string()));
       }
     }
     if (ec) s.ecartee = "dossier illisible : " + courant.string() + " (" + raisonDe(ec) + ")";
@@ -273,7 +294,7 @@ SoumissionALire depuisChemin(std::string nom, const fs::path& chemin, std::ostre
     r.conteneur(a, "", 1, chemin.string());
     return {std::move(nom), {}, {}, {}, std::move(r).terminer()};
   }
-  return {std::move(nom), {{chemin, chemin.filename().string()}}, {}};
+  return {std::move(nom), {{chemin, lisible(chemin.filename().string())}}, {}};
 }
 
 SoumissionsDesignees soumissionsDesignees(const std::vector<std::string>& chemins,
@@ -289,12 +310,26 @@ SoumissionsDesignees soumissionsDesignees(const std::vector<std::string>& chemin
     for (const std::string& c : chemins) {
       std::string nom = c;
       while (nom.size() > 1 && nom.back() == '/') nom.pop_back();
-      depot.soumissions.push_back(depuisChemin(nom, c, erreurs, tailleMax, outil));
+      depot.soumissions.push_back(depuisChemin(lisible(nom), c, erreurs, tailleMax, outil));
     }
   }
-  std::stable_sort(
-      depot.soumissions.begin(), depot.soumissions.end(),
-      [](const SoumissionALire& x, const SoumissionALire& y) { return x.nom < y.nom; });
+  const auto parNom = [](const SoumissionALire& x, const SoumissionALire& y) {
+    return x.nom < y.nom;
+  };
+  std::stable_sort(depot.soumissions.begin(), depot.soumissions.end(), parNom);
+  // Des noms deux à deux différents, quoi que les étudiants aient choisi ; ce qui a été mis de
+  // côté suit le nom de sa soumission.
+  std::vector<std::string> noms;
+  for (const SoumissionALire& s : depot.soumissions) noms.push_back(s.nom);
+  noms = nomsDistincts(noms, false);
+  for (std::size_t k = 0; k < noms.size(); ++k) {
+    SoumissionALire& s = depot.soumissions[k];
+    s.nom = std::move(noms[k]);
+    if (s.lue) {
+      for (MisDeCote& m : s.lue->misDeCote) m.soumission = s.nom;
+    }
+  }
+  std::stable_sort(depot.soumissions.begin(), depot.soumissions.end(), parNom);
   return depot;
 }
 

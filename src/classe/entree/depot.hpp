@@ -32,10 +32,10 @@ struct SoumissionALire {
 };
 
 // Les fichiers .c, .h et les archives d'un dossier, sous-dossiers compris, dans l'ordre de
-// leurs chemins. Seuls les fichiers ordinaires (liens suivis) sont lus ; une source ou une
-// archive qui n'en est pas un (un tube, un lien brisé) est signalée sur `erreurs`, préfixée de
-// `outil`, les liens vers des dossiers ne sont pas suivis. Un sous-dossier illisible écarte la
-// soumission.
+// leurs chemins, nommés en UTF-8 (ce qui n'en est pas lu en Windows-1252). Seuls les fichiers
+// ordinaires (liens suivis) sont lus ; une source ou une archive qui n'en est pas un (un tube, un
+// lien brisé) est signalée sur `erreurs`, préfixée de `outil`, les liens vers des dossiers ne sont
+// pas suivis. Un sous-dossier illisible écarte la soumission.
 SoumissionALire depuisDossier(std::string nom, const std::filesystem::path& dossier,
                               std::ostream& erreurs, std::string_view outil = "plagiat-classe");
 
@@ -59,8 +59,10 @@ struct SoumissionsDesignees {
 // source, ni archive est mis de côté. Dans les deux cas, les entrées d'un export de
 // plateforme ("NOM_ID_assignsubmission_file_", voir plateforme.hpp) se regroupent par
 // étudiant en une soumission nommée NOM, d'identifiant ID (NOM (ID) pour deux homonymes).
-// Sinon chaque chemin est une soumission, nommée par lui (sans "/" final). Les messages sont
-// préfixés de `outil`, et leurs noms écrits comme sur la sortie texte (texteLisible).
+// Sinon chaque chemin est une soumission, nommée par lui (sans "/" final). Les noms sont en
+// UTF-8 et deux à deux différents, quels que soient ceux des étudiants : deux soumissions qui
+// en auraient un même se distinguent par " (2)", " (3)"... Les messages sont préfixés de
+// `outil`, et leurs noms écrits comme sur la sortie texte (texteLisible).
 SoumissionsDesignees soumissionsDesignees(const std::vector<std::string>& chemins,
                                           std::ostream& erreurs,
                                           std::size_t tailleMax = tailleMaxParDefaut,

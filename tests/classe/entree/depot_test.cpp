@@ -351,3 +351,37 @@ TEST_F(Depot, ArchiveDeClasseIllisible) {
                                " : archive tronquée ; la lecture s'arrête là, les entrées "
                                "suivantes manquent\n");
 }
+
+// Deux soumissions n'ont jamais le même nom, quels que soient ceux des étudiants : un nom qui
+// s'écrit déjà comme celui d'un homonyme distingué par son identifiant, deux noms d'octets
+// différents qu'une même lecture en UTF-8 rendrait égaux.
+TEST_F(Depot, NomsDistinctsQuelsQueSoientCeuxDesEtudiants) {
+  const std::string c = "int f(void) { return 1; }\n";
+  const std::string zip =
+      fichier("export.zip", essai::archive("zip", {{"Jean Dupont_11_assignsubmission_file_/a.c", c},
+                                                   {"Jean Dupont_12_assignsubmission_file_/a.c", c},
+                                                   {"Jean Dupont (11)_13_assignsubmission_file_/"
+                                                    "a.c",
+                                                    c},
+                                                   {"Jean Dupont (11)_13_assignsubmission_file_/"
+                                                    "notes.txt",
+                                                    c}}));
+  const SoumissionsDesignees d = soumissionsDesignees({zip}, erreurs);
+  EXPECT_EQ(
+      noms(d.soumissions),
+      (std::vector<std::string>{"Jean Dupont (11)", "Jean Dupont (11) (13)", "Jean Dupont (12)"}));
+  EXPECT_EQ(identifiants(d.soumissions), (std::vector<std::string>{"11", "13", "12"}));
+  ASSERT_EQ(d.soumissions.size(), 3u);
+  // Ce qui est mis de côté suit le nom de sa soumission.
+  EXPECT_EQ(
+      misDeCote(d.soumissions[1].lue->misDeCote),
+      std::vector<std::string>{"Jean Dupont (11) (13)|notes.txt|pas une source C (.c ou .h)"});
+
+  // "élève" en Latin-1 et en UTF-8 : deux dossiers, deux soumissions.
+  dossiers({"classe", "classe/\xe9l\xe8ve", "classe/élève", "classe/\xe8l\xe9ve"});
+  fichier("classe/\xe9l\xe8ve/a.c", c);
+  fichier("classe/élève/a.c", c);
+  fichier("classe/\xe8l\xe9ve/a.c", c);
+  EXPECT_EQ(noms(soumissionsDesignees({chemin("classe")}, erreurs).soumissions),
+            (std::vector<std::string>{"èléve", "élève", "élève (2)"}));
+}

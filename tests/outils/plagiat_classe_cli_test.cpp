@@ -496,6 +496,39 @@ TEST_F(ClasseHostile, NomsHostilesSurLErreurStandard) {
       << h.erreurs;
 }
 
+// Un lien qui sort du dossier d'un étudiant n'est pas lu : ni la copie d'un autre étudiant, ni
+// un fichier du système ne passent dans le rapport. Un lien qui reste dans son dossier se lit,
+// et il est nommé.
+TEST_F(ClasseHostile, LiensDansUneSoumission) {
+  const std::string c = copieDeLaClasse();
+  std::filesystem::create_directories(c + "/carol");
+  ASSERT_EQ(symlink("../alice/tp.c", (c + "/carol/tp.c").c_str()), 0);
+  std::filesystem::create_directories(c + "/mallory");
+  fichier("classe/mallory/tp.c", contenu(classe + "/carole/tp.c"));
+  ASSERT_EQ(symlink("/etc/passwd", (c + "/mallory/secret.h").c_str()), 0);
+  ASSERT_EQ(symlink("tp.c", (c + "/carole/copie.h").c_str()), 0);
+  const Resultat r = lancer({"--format", "json", "--html", chemin("r.html"), c});
+  EXPECT_EQ(r.statut, 0);
+  EXPECT_EQ(r.erreurs,
+            "plagiat-classe : soumission écartée : carol (aucun fichier .c ni .h (mis de côté : "
+            "tp.c))\n"
+            "plagiat-classe : lien symbolique lu dans carole : copie.h (vers tp.c, dans la "
+            "soumission)\n"
+            "plagiat-classe : mis de côté dans mallory : secret.h (lien symbolique qui sort de la "
+            "soumission, ignoré)\n");
+  EXPECT_EQ(r.sortie.rfind("{\"soumissions\":[\"alice\",\"bob\",\"carole\",\"david.c\","
+                           "\"mallory\"],",
+                           0),
+            0u)
+      << r.sortie.substr(0, 200);
+  EXPECT_NE(r.sortie.find("{\"soumission\":\"mallory\",\"fichier\":\"secret.h\",\"raison\":"
+                          "\"lien symbolique qui sort de la soumission, ignoré\"}"),
+            std::string::npos);
+  for (const std::string& sortie : {r.sortie, contenu(chemin("r.html"))}) {
+    EXPECT_EQ(sortie.find("root:"), std::string::npos);
+  }
+}
+
 // Des noms qui ne diffèrent que par leurs accents, écrits en Latin-1 : lus comme du Windows-1252
 // dès la lecture, ils restent distincts dans chaque sortie, comme dans la sortie texte.
 TEST_F(ClasseHostile, NomsLatin1Distincts) {

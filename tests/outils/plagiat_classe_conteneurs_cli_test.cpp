@@ -250,3 +250,43 @@ TEST_F(ArchivesCli, NomsEnDoubleEtPageDeCode) {
   EXPECT_EQ(lignes(w.sortie)[1].rfind("1,100.0,100.0,Forte chance de plagiat,èléve,élève,", 0), 0u)
       << w.sortie;
 }
+
+// Le modèle nomme ce qu'il met de côté comme une soumission ; un même chemin donné deux fois
+// n'est lu qu'une fois.
+TEST_F(ArchivesCli, ModeleEtCheminDonneDeuxFois) {
+  const std::string alice = contenu(classe + "/alice/tp.c");
+  const std::string carole = contenu(classe + "/carole/tp.c");
+  const std::string zip = fichier(
+      "rendu.zip",
+      essai::archive("zip", {{"alice/tp.c", alice}, {"bob/tp.c", alice}, {"carole/tp.c", carole}}));
+  const Resultat r = lancer({"--format", "csv", zip});
+  ASSERT_EQ(r.statut, 0);
+  EXPECT_EQ(r.erreurs, "");
+  // Le même chemin, ou un autre vers lui : lu une fois, comme un chemin seul.
+  for (const std::string& encore : {zip, dossier + "/./rendu.zip"}) {
+    const Resultat deux = lancer({"--format", "csv", zip, encore});
+    EXPECT_EQ(deux.statut, 0);
+    EXPECT_EQ(deux.sortie, r.sortie);
+    EXPECT_EQ(deux.erreurs, "plagiat-classe : " + encore + " : même fichier ou dossier que " + zip +
+                                ", lu une seule fois\n");
+  }
+
+  const std::string sujet = fichier(
+      "sujet.tar.gz", essai::archive("tar.gz", {{"sujet/TP.C", alice},
+                                                {"sujet/lisez-moi.txt", "à lire"},
+                                                {"sujet/lien.c", "/etc/passwd", Membre::Lien},
+                                                {"../hors.c", alice},
+                                                {"sujet/tp.c", carole}}));
+  const Resultat m = lancer({"--format", "json", "--modele", sujet, classe});
+  EXPECT_EQ(m.statut, 0);
+  const std::string dans = "plagiat-classe : mis de côté dans " + sujet + " : ";
+  EXPECT_EQ(m.erreurs, dans + "sujet/TP.C (pas une source C (.c ou .h))\n" + dans +
+                           "sujet/lisez-moi.txt (pas une source C (.c ou .h))\n" + dans +
+                           "sujet/lien.c (lien symbolique ou physique, ignoré)\n" + dans +
+                           "../hors.c (chemin absolu ou qui remonte par .., ignoré)\n");
+  EXPECT_NE(
+      m.sortie.find("{\"soumission\":\"" + sujet +
+                    "\",\"fichier\":\"sujet/TP.C\",\"raison\":\"pas une source C (.c ou .h)\"}"),
+      std::string::npos)
+      << m.sortie;
+}

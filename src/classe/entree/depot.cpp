@@ -47,6 +47,16 @@ std::string lisible(std::string_view octets, CodageDesNoms codage = CodageDesNom
   return nomEnUtf8(octets, codage);
 }
 
+// Vrai si `chemin` est `dossier` ou sous lui, tous deux sans lien ni "..".
+bool dans(const fs::path& chemin, const fs::path& dossier) {
+  auto c = chemin.begin();
+  for (auto d = dossier.begin(); d != dossier.end(); ++d, ++c) {
+    if (d->empty()) continue;  // le "" final d'un dossier écrit avec "/"
+    if (c == chemin.end() || *c != *d) return false;
+  }
+  return true;
+}
+
 // L'étudiant d'une entrée à la racine d'une classe (nom, identifiant de plateforme), et le nom
 // qu'y prend ce qu'elle apporte : "" pour un dossier, dont le contenu garde ses chemins.
 struct Place {
@@ -113,6 +123,8 @@ std::vector<SoumissionALire> depuisLaClasse(const std::string& classe, std::ostr
     // Un autre rendu du même étudiant (son texte en ligne, un autre fichier déposé).
     SoumissionALire& deja = place->second;
     deja.fichiers.insert(deja.fichiers.end(), s.fichiers.begin(), s.fichiers.end());
+    deja.misDeCote.insert(deja.misDeCote.end(), s.misDeCote.begin(), s.misDeCote.end());
+    deja.liens.insert(deja.liens.end(), s.liens.begin(), s.liens.end());
     if (deja.ecartee.empty()) deja.ecartee = s.ecartee;
   }
   if (ec) {
@@ -261,6 +273,9 @@ SoumissionsDesignees depuisLArchiveDeClasse(const std::string& chemin, std::ostr
 SoumissionALire depuisDossier(std::string nom, const fs::path& dossier, std::ostream& erreurs,
                               std::string_view outil) {
   SoumissionALire s{std::move(nom), {}, {}};
+  // Où mènent les liens qui restent dans la soumission.
+  std::error_code ecRacine;
+  const fs::path racine = fs::canonical(dossier, ecRacine);
   // En largeur, sans récursion : une arborescence très profonde ne fait pas déborder la pile.
   std::vector<fs::path> aParcourir{dossier};
   while (!aParcourir.empty() && s.ecartee.empty()) {
@@ -270,17 +285,38 @@ SoumissionALire depuisDossier(std::string nom, const fs::path& dossier, std::ost
     fs::directory_iterator it(courant, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
       std::error_code ecType;
-      if (it->is_directory(ecType) && !it->is_symlink(ecType)) {
+      const bool lien = it->is_symlink(ecType);
+      if (it->is_directory(ecType) && !lien) {
         aParcourir.push_back(it->path());
-      } else if (aLire(*it, erreurs, outil)) {
-        s.fichiers.emplace_back(it->path(),
-                                lisible(it->path().lexically_relative(dossier).generic_string()));
+        continue;
       }
+      if (!aLire(*it, erreurs, outil)) continue;
+      const std::string dansLaSoumission =
+          lisible(it->path().lexically_relative(dossier).generic_string());
+      if (lien) {
+        // Un lien qui sort de la soumission ferait lire à l'outil ce qui n'est pas à elle : un
+        // fichier d'un autre étudiant, un fichier du système.
+        std::error_code ecCible;
+        const fs::path cible = fs::canonical(it->path(), ecCible);
+        if (ecRacine || ecCible || !dans(cible, racine)) {
+          s.misDeCote.push_back(
+              {s.nom, dansLaSoumission, "lien symbolique qui sort de la soumission, ignoré"});
+          continue;
+        }
+        s.liens.emplace_back(dansLaSoumission,
+                             lisible(cible.lexically_relative(racine).generic_string()));
+      }
+      s.fichiers.emplace_back(it->path(), dansLaSoumission);
     }
-    if (ec) s.ecartee = "dossier illisible : " + courant.string() + " (" + raisonDe(ec) + ")";
+    if (ec) {
+      s.ecartee = "dossier illisible : " + courant.string() + " (" + raisonDe(ec) + ")";
+    }
   }
   std::sort(s.fichiers.begin(), s.fichiers.end(),
             [](const auto& x, const auto& y) { return x.second < y.second; });
+  std::sort(s.misDeCote.begin(), s.misDeCote.end(),
+            [](const MisDeCote& x, const MisDeCote& y) { return x.fichier < y.fichier; });
+  std::sort(s.liens.begin(), s.liens.end());
   return s;
 }
 
@@ -300,14 +336,37 @@ SoumissionALire depuisChemin(std::string nom, const fs::path& chemin, std::ostre
 SoumissionsDesignees soumissionsDesignees(const std::vector<std::string>& chemins,
                                           std::ostream& erreurs, std::size_t tailleMax,
                                           std::string_view outil) {
+  // Un même fichier ou dossier donné deux fois, par le même chemin ou par un autre, ne se lit
+  // qu'une fois : il ferait une paire avec lui-même et pèserait double dans la rareté.
+  struct Vu {
+    std::optional<std::pair<dev_t, ino_t>> identite;  // rien pour un chemin absent
+    const std::string* chemin;
+  };
+  std::vector<Vu> vus;
+  std::vector<std::string> uniques;
+  for (const std::string& c : chemins) {
+    struct stat etat {};
+    Vu v{std::nullopt, &c};
+    if (stat(c.c_str(), &etat) == 0) v.identite = std::pair(etat.st_dev, etat.st_ino);
+    const auto deja = std::find_if(vus.begin(), vus.end(), [&](const Vu& x) {
+      return *x.chemin == c || (x.identite && x.identite == v.identite);
+    });
+    if (deja != vus.end()) {
+      erreurs << outil << " : " << texteLisible(c) << " : même fichier ou dossier que "
+              << texteLisible(*deja->chemin) << ", lu une seule fois\n";
+      continue;
+    }
+    vus.push_back(v);
+    uniques.push_back(c);
+  }
   SoumissionsDesignees depot;
   std::error_code ec;
-  if (chemins.size() == 1 && fs::is_directory(chemins[0], ec)) {
-    depot.soumissions = depuisLaClasse(chemins[0], erreurs, tailleMax, outil);
-  } else if (chemins.size() == 1 && estConteneur(fs::path(chemins[0]).filename().string())) {
-    depot = depuisLArchiveDeClasse(chemins[0], erreurs, tailleMax, outil);
+  if (uniques.size() == 1 && fs::is_directory(uniques[0], ec)) {
+    depot.soumissions = depuisLaClasse(uniques[0], erreurs, tailleMax, outil);
+  } else if (uniques.size() == 1 && estConteneur(fs::path(uniques[0]).filename().string())) {
+    depot = depuisLArchiveDeClasse(uniques[0], erreurs, tailleMax, outil);
   } else {
-    for (const std::string& c : chemins) {
+    for (const std::string& c : uniques) {
       std::string nom = c;
       while (nom.size() > 1 && nom.back() == '/') nom.pop_back();
       depot.soumissions.push_back(depuisChemin(lisible(nom), c, erreurs, tailleMax, outil));
@@ -325,6 +384,7 @@ SoumissionsDesignees soumissionsDesignees(const std::vector<std::string>& chemin
   for (std::size_t k = 0; k < noms.size(); ++k) {
     SoumissionALire& s = depot.soumissions[k];
     s.nom = std::move(noms[k]);
+    for (MisDeCote& m : s.misDeCote) m.soumission = s.nom;
     if (s.lue) {
       for (MisDeCote& m : s.lue->misDeCote) m.soumission = s.nom;
     }
@@ -337,6 +397,7 @@ SoumissionLue lireFichiers(SoumissionALire s, std::size_t tailleMax) {
   if (!s.ecartee.empty()) return {{}, std::move(s.ecartee), {}};
   if (s.lue) return std::move(*s.lue);
   Recueil r(s.nom, tailleMax);
+  for (MisDeCote& m : s.misDeCote) r.mettreDeCote(std::move(m.fichier), std::move(m.raison));
   for (const auto& [chemin, nom] : s.fichiers) r.fichierDuDisque(chemin, nom);
   return std::move(r).terminer();
 }

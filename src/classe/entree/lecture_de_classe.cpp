@@ -24,12 +24,18 @@ ClasseLue lireClasse(SoumissionsDesignees designees, std::size_t tailleMax, std:
     etape = "la lecture de " + texteLisible(s.nom);
     std::string nom = s.nom;
     std::string identifiant = s.identifiant;
+    const std::vector<std::pair<std::string, std::string>> liens = std::move(s.liens);
     SoumissionLue lue = lireFichiers(std::move(s), tailleMax);
     if (!lue.ecartee.empty()) {
       erreurs << outil << " : soumission écartée : " << texteLisible(nom) << " ("
               << texteLisible(lue.ecartee) << ")\n";
       classe.ecartees.push_back({nom, std::move(lue.ecartee), identifiant});
       continue;
+    }
+    for (const auto& [fichier, cible] : liens) {
+      erreurs << outil << " : lien symbolique lu dans " << texteLisible(nom) << " : "
+              << texteLisible(fichier) << " (vers " << texteLisible(cible)
+              << ", dans la soumission)\n";
     }
     signalerMisDeCote(outil, lue.misDeCote, erreurs);
     classe.misDeCote.insert(classe.misDeCote.end(), lue.misDeCote.begin(), lue.misDeCote.end());

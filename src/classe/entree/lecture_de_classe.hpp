@@ -37,7 +37,9 @@ void signalerMisDeCote(std::string_view outil, const std::vector<MisDeCote>& lis
                        std::ostream& erreurs);
 
 // Lit les soumissions désignées, dans leur ordre ; "OUTIL : soumission écartée : NOM (raison)"
-// pour chacune qui ne peut l'être entière. `etape` dit ce qui se lit.
+// pour chacune qui ne peut l'être entière, "OUTIL : lien symbolique lu dans NOM : FICHIER (vers
+// CIBLE, dans la soumission)" pour chaque lien lu d'une soumission lue. `etape` dit ce qui se
+// lit.
 ClasseLue lireClasse(SoumissionsDesignees designees, std::size_t tailleMax, std::string_view outil,
                      std::ostream& erreurs, std::string& etape);
 

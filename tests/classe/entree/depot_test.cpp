@@ -385,3 +385,55 @@ TEST_F(Depot, NomsDistinctsQuelsQueSoientCeuxDesEtudiants) {
   EXPECT_EQ(noms(soumissionsDesignees({chemin("classe")}, erreurs).soumissions),
             (std::vector<std::string>{"èléve", "élève", "élève (2)"}));
 }
+
+// Un lien d'une soumission qui sort de son dossier n'est pas lu : il ferait lire à l'outil le
+// fichier d'un autre étudiant ou du système. Un lien qui y reste se lit, et il est nommé.
+TEST_F(Depot, LiensDansLeDossierDUneSoumission) {
+  dossiers({"classe", "classe/alice", "classe/carol", "classe/zoe", "classe/zoe/src"});
+  fichier("classe/alice/tp.c", "int alice;");
+  ASSERT_EQ(symlink("../alice/tp.c", chemin("classe/carol/tp.c").c_str()), 0);
+  ASSERT_EQ(symlink("/etc/passwd", chemin("classe/carol/secret.h").c_str()), 0);
+  fichier("classe/zoe/src/tp.c", "int zoe;");
+  ASSERT_EQ(symlink("src/tp.c", chemin("classe/zoe/copie.c").c_str()), 0);
+  // Un lien qui sort puis revient reste dans la soumission.
+  ASSERT_EQ(symlink("../../zoe/src/tp.c", chemin("classe/zoe/src/retour.c").c_str()), 0);
+  const SoumissionsDesignees d = soumissionsDesignees({chemin("classe")}, erreurs);
+  EXPECT_EQ(erreurs.str(), "");
+  ASSERT_EQ(noms(d.soumissions), (std::vector<std::string>{"alice", "carol", "zoe"}));
+  EXPECT_TRUE(d.soumissions[1].fichiers.empty());
+  EXPECT_EQ(
+      misDeCote(d.soumissions[1].misDeCote),
+      (std::vector<std::string>{"carol|secret.h|lien symbolique qui sort de la soumission, ignoré",
+                                "carol|tp.c|lien symbolique qui sort de la soumission, ignoré"}));
+  EXPECT_EQ(lireFichiers(d.soumissions[1]).ecartee,
+            "aucun fichier .c ni .h (mis de côté : secret.h, tp.c)");
+  EXPECT_EQ(fichiers(d.soumissions[2]),
+            (std::vector<std::string>{"copie.c", "src/retour.c", "src/tp.c"}));
+  EXPECT_EQ(d.soumissions[2].liens, (std::vector<std::pair<std::string, std::string>>{
+                                        {"copie.c", "src/tp.c"}, {"src/retour.c", "src/tp.c"}}));
+}
+
+// Un chemin donné deux fois, tel quel ou par un autre chemin, n'est lu qu'une fois ; s'il n'en
+// reste qu'un, il se lit comme un chemin seul.
+TEST_F(Depot, CheminDonneDeuxFois) {
+  dossiers({"zoe"});
+  fichier("zoe/a.c", "int a;");
+  fichier("b.c", "int b;");
+  const SoumissionsDesignees d = soumissionsDesignees(
+      {chemin("zoe"), chemin("b.c"), chemin("zoe") + "/", chemin("zoe/../b.c")}, erreurs);
+  EXPECT_EQ(noms(d.soumissions), (std::vector<std::string>{chemin("b.c"), chemin("zoe")}));
+  EXPECT_EQ(erreurs.str(), "plagiat-classe : " + chemin("zoe") +
+                               "/ : même fichier ou dossier que " + chemin("zoe") +
+                               ", lu une seule fois\n"
+                               "plagiat-classe : " +
+                               chemin("zoe/../b.c") + " : même fichier ou dossier que " +
+                               chemin("b.c") + ", lu une seule fois\n");
+  const std::string zip = fichier(
+      "classe.zip", essai::archive("zip", {{"alice/tp.c", "int a;"}, {"bob/tp.c", "int b;"}}));
+  erreurs.str("");
+  EXPECT_EQ(noms(soumissionsDesignees({zip, zip}, erreurs, tailleMaxParDefaut, "plagiat-archive")
+                     .soumissions),
+            (std::vector<std::string>{"alice", "bob"}));
+  EXPECT_EQ(erreurs.str(), "plagiat-archive : " + zip + " : même fichier ou dossier que " + zip +
+                               ", lu une seule fois\n");
+}

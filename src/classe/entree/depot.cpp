@@ -195,41 +195,62 @@ std::string racineCommune(const std::vector<std::pair<std::string, bool>>& entre
 }
 
 // Une seule archive : lue deux fois, d'abord ses noms (pour trouver sa racine et les noms des
-// étudiants), puis ses contenus, chaque entrée remise à la soumission de son étudiant.
+// étudiants), puis ses contenus, chaque entrée remise à la soumission de son étudiant. Elle
+// doit donc être un fichier ordinaire. Passer une entrée d'une archive compressée d'un bout à
+// l'autre coûte sa décompression : comme dans l'archive d'un étudiant, la lecture s'arrête
+// au-delà de `tailleMax` octets décompressés d'une même entrée (64 millions pour une archive
+// d'étudiant). Quand elle s'arrête, chaque soumission dont des entrées manquent est écartée :
+// celle qui se lisait, et celles que l'archive n'a pas atteintes.
 SoumissionsDesignees depuisLArchiveDeClasse(const std::string& chemin, std::ostream& erreurs,
                                             std::size_t tailleMax, std::string_view outil) {
   SoumissionsDesignees depot;
+  const auto illisible = [&](const std::string& raison) {
+    erreurs << outil << " : archive illisible : " << texteLisible(chemin) << " ("
+            << texteLisible(raison) << ")\n";
+    return depot;
+  };
+  struct stat etat {};
+  if (stat(chemin.c_str(), &etat) == 0 && !S_ISREG(etat.st_mode)) {
+    return illisible("pas un fichier ordinaire : l'archive d'une classe se lit deux fois");
+  }
   std::vector<std::pair<std::string, bool>> entrees;
   CodageDesNoms codage = CodageDesNoms::Windows1252;
+  bool listeEntiere = true;
   {
     Conteneur a = Conteneur::duFichier(chemin);
+    a.limiterLesSauts(tailleMax, tailleMaxDeConteneur);
     EntreeDeConteneur e;
+    std::size_t vues = 0;
     while (a.suivante(e)) {
+      ++vues;
       codage = e.codage;
       if (const auto propre = cheminRelatif(e.nom)) {
         entrees.emplace_back(*propre, e.genre == GenreDEntree::Dossier);
       }
     }
-    if (a.arretee() && entrees.empty() && !a.erreur().empty()) {
-      erreurs << outil << " : archive illisible : " << texteLisible(chemin) << " ("
-              << texteLisible(a.erreur()) << ")\n";
-      return depot;
-    }
+    if (a.arretee() && entrees.empty() && !a.erreur().empty()) return illisible(a.erreur());
+    if (vues == 0) return illisible("archive vide");
+    listeEntiere = a.erreur().empty();
   }
   const std::string racine = racineCommune(entrees);
   std::vector<Cle> cles;
+  std::map<Cle, std::size_t> attendues;  // les entrées de chaque étudiant
   for (const auto& [nom, dossier] : entrees) {
     if (!nom.starts_with(racine) || nom.size() <= racine.size()) continue;
     const Destination d = destination(nom.substr(racine.size()), dossier);
-    if (d.horsSoumission.empty()) cles.push_back(d.etudiant);
+    if (!d.horsSoumission.empty()) continue;
+    cles.push_back(d.etudiant);
+    ++attendues[d.etudiant];
   }
   const std::map<Cle, std::string> noms = nommer(cles, codage);
   std::map<Cle, Recueil> recueils;
   for (const auto& [cle, nom] : noms) recueils.try_emplace(cle, nom, tailleMax);
 
   Conteneur a = Conteneur::duFichier(chemin);
+  a.limiterLesSauts(tailleMax, tailleMaxDeConteneur);
   EntreeDeConteneur e;
   std::set<std::string> horsSoumission;
+  std::map<Cle, std::size_t> lues;
   Recueil* dernier = nullptr;
   while (a.suivante(e)) {
     const std::optional<std::string> propre = cheminRelatif(e.nom);
@@ -249,6 +270,7 @@ SoumissionsDesignees depuisLArchiveDeClasse(const std::string& chemin, std::ostr
     }
     const auto r = recueils.find(d.etudiant);
     if (r == recueils.end()) continue;  // absente de la première lecture
+    ++lues[d.etudiant];
     dernier = &r->second;
     if (!d.nom.empty()) {
       dernier->entree(a, e, lisible(d.nom, e.codage), d.nom, 1);
@@ -260,7 +282,13 @@ SoumissionsDesignees depuisLArchiveDeClasse(const std::string& chemin, std::ostr
   if (!a.erreur().empty()) {
     erreurs << outil << " : " << texteLisible(chemin) << " : " << texteLisible(a.erreur())
             << " ; la lecture s'arrête là, les entrées suivantes manquent\n";
-    if (dernier != nullptr) dernier->ecarter("archive de la classe illisible : " + a.erreur());
+    for (auto& [cle, r] : recueils) {
+      // Sans la liste entière des entrées, celle qui se lisait peut en avoir d'autres après.
+      if (lues[cle] == attendues[cle] && (listeEntiere || &r != dernier)) continue;
+      r.ecarter(lues[cle] == 0
+                    ? "non lue : l'archive de la classe s'arrête avant elle (" + a.erreur() + ")"
+                    : "archive de la classe illisible : " + a.erreur());
+    }
   }
   for (auto& [cle, r] : recueils) {
     depot.soumissions.push_back({noms.at(cle), {}, {}, cle.second, std::move(r).terminer()});

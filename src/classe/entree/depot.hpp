@@ -61,7 +61,10 @@ struct SoumissionsDesignees {
 // Un seul dossier : chacune de ses entrées visibles, dossier, source ordinaire ou archive, est
 // une soumission nommée comme elle. Une seule archive : de même pour chacune de ses entrées,
 // sous le dossier qui les contient toutes s'il y en a un, et ce qui n'est ni dossier, ni
-// source, ni archive est mis de côté. Dans les deux cas, les entrées d'un export de
+// source, ni archive est mis de côté ; elle se lit deux fois et doit être un fichier
+// ordinaire, et une entrée de plus de `tailleMax` octets qu'il faudrait décompresser pour la
+// passer l'arrête (voir Conteneur::limiterLesSauts), comme une coupure : les soumissions dont
+// des entrées manquent sont alors écartées. Dans les deux cas, les entrées d'un export de
 // plateforme ("NOM_ID_assignsubmission_file_", voir plateforme.hpp) se regroupent par
 // étudiant en une soumission nommée NOM, d'identifiant ID (NOM (ID) pour deux homonymes).
 // Sinon chaque chemin est une soumission, nommée par lui (sans "/" final) ; un chemin qui

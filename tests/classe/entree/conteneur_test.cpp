@@ -69,6 +69,12 @@ TEST(Conteneur, CheminRelatif) {
       {"rendu/../tp.c", {}},
       {"..", {}},
       {"a..b/c.c", "a..b/c.c"},
+      // Une lettre de lecteur de Windows : un chemin absolu, ou relatif à un autre lecteur.
+      {"C:/dave/tp.c", {}},
+      {"C:\\eve\\tp.c", {}},
+      {"d:tp.c", {}},
+      {"rendu/C:/tp.c", "rendu/C:/tp.c"},
+      {"1:/tp.c", "1:/tp.c"},
   };
   for (const auto& [nom, attendu] : cas) EXPECT_EQ(cheminRelatif(nom), attendu) << nom;
 }

@@ -437,3 +437,84 @@ TEST_F(Depot, CheminDonneDeuxFois) {
   EXPECT_EQ(erreurs.str(), "plagiat-archive : " + zip + " : même fichier ou dossier que " + zip +
                                ", lu une seule fois\n");
 }
+
+// L'archive d'une classe qui ne se lit pas comme il faut : vide, un tube (elle se lit deux fois),
+// une entrée qu'on ne peut passer sans décompresser plus que --taille-max.
+TEST_F(Depot, ArchiveDeClasseVideTubeOuBombe) {
+  const std::string vide = fichier("vide.zip", essai::archive("zip", {}));
+  EXPECT_TRUE(soumissionsDesignees({vide}, erreurs).soumissions.empty());
+  EXPECT_EQ(erreurs.str(), "plagiat-classe : archive illisible : " + vide + " (archive vide)\n");
+
+  ASSERT_EQ(mkfifo(chemin("tube.zip").c_str(), 0600), 0);
+  erreurs.str("");
+  EXPECT_TRUE(soumissionsDesignees({chemin("tube.zip")}, erreurs).soumissions.empty());
+  EXPECT_EQ(erreurs.str(), "plagiat-classe : archive illisible : " + chemin("tube.zip") +
+                               " (pas un fichier ordinaire : l'archive d'une classe se lit deux "
+                               "fois)\n");
+
+  // Cinq millions d'octets de zéros dans le dossier de zoe, après les autres : tout ce qui
+  // précède se lit, zoe est écartée, ce qui suit n'est pas atteint.
+  for (const char* format : {"tar.gz", "tar.xz", "7z"}) {
+    const std::string bombe =
+        fichier(std::string("bombe.") + format,
+                essai::archive(format, {{"alice/tp.c", "int a;"},
+                                        {"bob/tp.c", "int b;"},
+                                        {"zoe/tp.c", "int z;"},
+                                        {"zoe/video.bin", "", Membre::Fichier, 5'000'000},
+                                        {"zoe/z.c", "int z2;"},
+                                        {"zz/tp.c", "int zz;"}}));
+    erreurs.str("");
+    const SoumissionsDesignees d = soumissionsDesignees({bombe}, erreurs, 1'000'000);
+    EXPECT_EQ(erreurs.str(), "plagiat-classe : " + bombe +
+                                 " : zoe/video.bin : plus de 1000000 octets décompressés "
+                                 "(--taille-max) ; la lecture s'arrête là, les entrées "
+                                 "suivantes manquent\n")
+        << format;
+    ASSERT_EQ(noms(d.soumissions), (std::vector<std::string>{"alice", "bob", "zoe"})) << format;
+    EXPECT_EQ(lus(d.soumissions[1]), std::vector<std::string>{"tp.c"}) << format;
+    EXPECT_EQ(lus(d.soumissions[2]),
+              std::vector<std::string>{
+                  "écartée : archive de la classe illisible : zoe/video.bin : plus de 1000000 "
+                  "octets décompressés (--taille-max)"})
+        << format;
+  }
+  // Un zip passe une entrée sans la décompresser : rien ne l'arrête.
+  const std::string zip =
+      fichier("bombe.zip", essai::archive("zip", {{"alice/tp.c", "int a;"},
+                                                  {"zoe/video.bin", "", Membre::Fichier, 5'000'000},
+                                                  {"zz/tp.c", "int zz;"}}));
+  erreurs.str("");
+  EXPECT_EQ(noms(soumissionsDesignees({zip}, erreurs, 1'000'000).soumissions),
+            (std::vector<std::string>{"alice", "zoe", "zz"}));
+  EXPECT_EQ(erreurs.str(), "");
+}
+
+// Une archive de classe qui s'arrête en chemin alors que la liste de ses entrées était entière
+// (un zip, par son répertoire central) : celles qu'elle n'a pas atteintes le disent, au lieu de
+// n'avoir « aucun fichier ».
+TEST_F(Depot, ArchiveDeClasseArreteeAvantDesSoumissions) {
+  const std::string carol =
+      repeter("int f(int x) { while (x > 0) { x = x - 1; } return x; }\n", 5000);
+  std::string zip = essai::archive("zip", {{"alice/tp.c", "int a;"},
+                                           {"bob/tp.c", "int b;"},
+                                           {"carol/tp.c", carol},
+                                           {"dave/tp.c", "int d;"},
+                                           {"erin/tp.c", "int e;"}});
+  // Les octets de carol abîmés, au milieu de son contenu compressé.
+  const std::size_t debut = zip.find("carol/tp.c");
+  for (std::size_t k = debut + 100; k < debut + 200; ++k) zip[k] = static_cast<char>(~zip[k]);
+  const SoumissionsDesignees d = soumissionsDesignees({fichier("classe.zip", zip)}, erreurs);
+  ASSERT_EQ(noms(d.soumissions),
+            (std::vector<std::string>{"alice", "bob", "carol", "dave", "erin"}));
+  EXPECT_EQ(lus(d.soumissions[1]), std::vector<std::string>{"tp.c"});
+  EXPECT_EQ(lus(d.soumissions[2]), std::vector<std::string>{"écartée : tp.c : archive tronquée"});
+  for (const std::size_t k : {3u, 4u}) {
+    EXPECT_EQ(lus(d.soumissions[k]),
+              std::vector<std::string>{"écartée : non lue : l'archive de la classe s'arrête avant "
+                                       "elle (archive tronquée)"})
+        << k;
+  }
+  EXPECT_EQ(erreurs.str(), "plagiat-classe : " + chemin("classe.zip") +
+                               " : archive tronquée ; la lecture s'arrête là, les entrées "
+                               "suivantes manquent\n");
+}

@@ -1,5 +1,6 @@
 // Cible libFuzzer : toute la chaîne sur deux textes tirés des octets du fuzzer, la lecture de
-// ces octets comme une archive, et les propriétés qui doivent tenir pour toute entrée.
+// ces octets comme une archive et comme un nom, et les propriétés qui doivent tenir pour toute
+// entrée.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "analysis.hpp"
+#include "caracteres.hpp"
 #include "classe/entree/recueil.hpp"
 #include "classe/rapport/echappement.hpp"
 #include "classe/score/canonique.hpp"
@@ -180,6 +182,28 @@ void verifierEchappements(std::string_view nom) {
   exiger(valide(json) && json.find('<') == std::string::npos);
 }
 
+// Ces octets pris pour le nom d'un fichier d'archive ou du disque, lu dans chaque codage : de
+// l'UTF-8 valide, identique s'il l'était déjà, qu'une seconde lecture ne change plus ; chaque
+// octet qui n'était pas de l'UTF-8 y donne un caractère, d'un à trois octets.
+bool estUtf8(std::string_view t) {
+  for (std::size_t i = 0; i < t.size();) {
+    const std::size_t n = longueurUtf8(t, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+void verifierNoms(std::string_view nom) {
+  for (const CodageDesNoms codage : {CodageDesNoms::Windows1252, CodageDesNoms::Cp437}) {
+    const std::string lu = nomEnUtf8(nom, codage);
+    exiger(estUtf8(lu));
+    exiger(!estUtf8(nom) || lu == nom);
+    exiger(nomEnUtf8(lu, codage) == lu);
+    exiger(lu.size() >= nom.size() && lu.size() <= 3 * nom.size());
+  }
+}
+
 // Le texte b pris pour le modèle de deux soumissions (a, puis a et b en deux fichiers) : ce qui
 // est retiré devient des barrières, jamais deux de suite, qu'aucune tuile ne contient ; les
 // comptes de symboles se tiennent et les couvertures restent entre 0 et 1.
@@ -220,9 +244,14 @@ void verifierArchive(std::string_view octets) {
   exiger(l.ecartee.empty() != l.fichiers.empty());
   std::size_t total = 0;
   for (const auto& [nom, texte] : l.fichiers) {
-    exiger(!nom.empty() && !texte.empty() && cheminRelatif(nom) == nom);
+    exiger(!nom.empty() && !texte.empty() && cheminRelatif(nom) == nom && estUtf8(nom));
     total += texte.size();
   }
+  // Deux fichiers n'ont jamais le même nom.
+  for (std::size_t k = 1; k < l.fichiers.size(); ++k) {
+    exiger(l.fichiers[k - 1].first < l.fichiers[k].first);
+  }
+  for (const MisDeCote& m : l.misDeCote) exiger(estUtf8(m.fichier));
   exiger(total <= limite);
 }
 
@@ -240,6 +269,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   verifierPavage(a, b);
   verifierPavage(a, a);
   verifierEchappements(reste.substr(0, std::min<std::size_t>(coupure, 256)));
+  verifierNoms(reste.substr(0, std::min<std::size_t>(coupure, 256)));
   verifierModele(reste.substr(0, coupure), reste.substr(coupure));
   verifierArchive(reste);
 

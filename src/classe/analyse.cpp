@@ -1,9 +1,14 @@
 #include "classe/analyse.hpp"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <utility>
 
+#include "caracteres.hpp"
 #include "classe/entree/depot.hpp"
 #include "classe/entree/lecture_de_classe.hpp"
 #include "classe/passe/annees_passees.hpp"
@@ -17,17 +22,51 @@ namespace {
 
 constexpr std::string_view outil = "plagiat-classe";
 
-// Le code distribué, prêt à être retiré des soumissions.
-Modele lireModele(const DemandeDAnalyse& d, std::ostream& erreurs) {
+// Le code distribué, prêt à être retiré des soumissions ; ce qu'il a mis de côté est dit comme
+// pour une soumission, et s'ajoute à `misDeCote`.
+Modele lireModele(const DemandeDAnalyse& d, std::ostream& erreurs,
+                  std::vector<MisDeCote>& misDeCote) {
   std::vector<Soumission> fichiers;
   for (const std::string& m : d.modeles) {
-    SoumissionLue lue = lireFichiers(depuisChemin(m, m, erreurs, d.tailleMax), d.tailleMax);
+    SoumissionLue lue = lireFichiers(
+        depuisChemin(nomEnUtf8(m, CodageDesNoms::Windows1252), m, erreurs, d.tailleMax, outil),
+        d.tailleMax);
     if (!lue.ecartee.empty()) {
       throw ArretDAnalyse(2, true, "modèle illisible : " + m + " (" + lue.ecartee + ")");
     }
+    signalerMisDeCote(outil, lue.misDeCote, erreurs);
+    misDeCote.insert(misDeCote.end(), lue.misDeCote.begin(), lue.misDeCote.end());
     fichiers.push_back(preparer(m, std::move(lue.fichiers)));
   }
   return preparerModele(fichiers);
+}
+
+// Les archives des années passées, chacune une fois : la même donnée deux fois (par le même
+// chemin ou un autre, même périphérique et même inode) ferait deux fois chaque paire avec elle.
+std::vector<std::string> archivesUniques(const std::vector<std::string>& archives,
+                                         std::ostream& erreurs) {
+  struct Vue {
+    std::optional<std::pair<dev_t, ino_t>> identite;
+    std::string chemin;
+  };
+  std::vector<Vue> vues;
+  std::vector<std::string> uniques;
+  for (const std::string& chemin : archives) {
+    struct stat etat {};
+    Vue v{std::nullopt, chemin};
+    if (stat(chemin.c_str(), &etat) == 0) v.identite = std::pair(etat.st_dev, etat.st_ino);
+    const auto deja = std::find_if(vues.begin(), vues.end(), [&](const Vue& x) {
+      return x.chemin == chemin || (x.identite && x.identite == v.identite);
+    });
+    if (deja != vues.end()) {
+      erreurs << outil << " : archive " << texteLisible(chemin) << " : la même que "
+              << texteLisible(deja->chemin) << ", lue une seule fois\n";
+      continue;
+    }
+    vues.push_back(std::move(v));
+    uniques.push_back(chemin);
+  }
+  return uniques;
 }
 
 // Les paires dont la comparaison s'est arrêtée à la borne de travail, sur `erreurs`.
@@ -35,8 +74,8 @@ void signalerBornees(const std::vector<Paire>& paires, const Classe& classe,
                      std::ostream& erreurs) {
   for (const Paire& p : paires) {
     if (!p.bornee) continue;
-    erreurs << outil << " : paire " << classe.soumissions[p.a].nom << " ~ "
-            << classe.soumissions[p.b].nom
+    erreurs << outil << " : paire " << texteLisible(classe.soumissions[p.a].nom) << " ~ "
+            << texteLisible(classe.soumissions[p.b].nom)
             << " arrêtée à la borne de travail : ses scores ne tiennent compte que d'une partie "
                "de leurs blocs ou de leurs suites communes\n";
   }
@@ -47,12 +86,13 @@ void signalerBornees(const std::vector<Paire>& paires, const Classe& classe,
 Analyse analyserClasse(const DemandeDAnalyse& demande, std::ostream& erreurs, std::string& etape,
                        const std::function<void(std::size_t, std::size_t)>& avancement) {
   etape = "la lecture du modèle";
-  const Modele modele = lireModele(demande, erreurs);
+  std::vector<MisDeCote> misDuModele;
+  const Modele modele = lireModele(demande, erreurs, misDuModele);
 
   // Les archives des années passées, ouvertes en lecture avant tout travail.
   etape = "l'ouverture des archives";
   std::vector<std::unique_ptr<ArchivePassee>> archives;
-  for (const std::string& chemin : demande.archives) {
+  for (const std::string& chemin : archivesUniques(demande.archives, erreurs)) {
     try {
       archives.push_back(ouvrirArchiveSqlite(chemin, AccesALArchive::Lecture));
     } catch (const ErreurDArchive& e) {
@@ -62,10 +102,12 @@ Analyse analyserClasse(const DemandeDAnalyse& demande, std::ostream& erreurs, st
 
   etape = "la recherche des soumissions";
   Analyse analyse;
-  ClasseLue lue = lireClasse(soumissionsDesignees(demande.chemins, erreurs, demande.tailleMax),
-                             demande.tailleMax, outil, erreurs, etape);
+  ClasseLue lue =
+      lireClasse(soumissionsDesignees(demande.chemins, erreurs, demande.tailleMax, outil),
+                 demande.tailleMax, outil, erreurs, etape);
   analyse.ecartees = std::move(lue.ecartees);
-  analyse.misDeCote = std::move(lue.misDeCote);
+  analyse.misDeCote = std::move(misDuModele);
+  analyse.misDeCote.insert(analyse.misDeCote.end(), lue.misDeCote.begin(), lue.misDeCote.end());
 
   // Lues une à une, dans l'ordre de leurs messages ; analysées ensuite sur tous les fils.
   etape = "l'analyse des soumissions";

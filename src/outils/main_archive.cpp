@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "caracteres.hpp"
 #include "classe/entree/depot.hpp"
 #include "classe/entree/lecture_de_classe.hpp"
 #include "classe/passe/archivage.hpp"
@@ -163,9 +164,9 @@ int ajouter(const Options& o, std::string& etape) {
       archive ? archive->parametres() : plagiat::parametresNouveaux();
 
   etape = "la recherche des soumissions";
-  plagiat::ClasseLue lues =
-      plagiat::lireClasse(plagiat::soumissionsDesignees(chemins, std::cerr, o.tailleMax),
-                          o.tailleMax, "plagiat-archive", std::cerr, etape);
+  plagiat::ClasseLue lues = plagiat::lireClasse(
+      plagiat::soumissionsDesignees(chemins, std::cerr, o.tailleMax, "plagiat-archive"),
+      o.tailleMax, "plagiat-archive", std::cerr, etape);
   if (lues.soumissions.empty()) {
     std::cerr << "plagiat-archive : aucune soumission lisible à ajouter\n";
     return 1;
@@ -224,8 +225,8 @@ int retirer(const Options& o) {
       plagiat::ouvrirArchiveSqlite(o.arguments[1], plagiat::AccesALArchive::Ecriture);
   const std::size_t n = archive->retirer(etiquette);
   if (n == 0) {
-    std::cerr << "plagiat-archive : archive " << o.arguments[1] << " : aucune étiquette "
-              << etiquette << "\n";
+    std::cerr << "plagiat-archive : archive " << plagiat::texteLisible(o.arguments[1])
+              << " : aucune étiquette " << plagiat::texteLisible(etiquette) << "\n";
     return 1;
   }
   std::cout << pluriel(n, "soumission") << " retirée" << (n > 1 ? "s" : "") << " avec l'étiquette "
@@ -240,8 +241,8 @@ int exporter(const Options& o) {
       plagiat::ouvrirArchiveSqlite(o.arguments[1], plagiat::AccesALArchive::Lecture);
   const std::vector<std::int64_t> ids = archive->soumissionsDe(etiquette);
   if (ids.empty()) {
-    std::cerr << "plagiat-archive : archive " << o.arguments[1] << " : aucune étiquette "
-              << etiquette << "\n";
+    std::cerr << "plagiat-archive : archive " << plagiat::texteLisible(o.arguments[1])
+              << " : aucune étiquette " << plagiat::texteLisible(etiquette) << "\n";
     return 1;
   }
   std::vector<std::pair<std::string, std::string>> fichiers;
@@ -250,8 +251,9 @@ int exporter(const Options& o) {
     for (auto& [nom, texte] : s.fichiers) {
       const std::optional<std::string> relatif = plagiat::cheminDExport(s.nom, nom);
       if (!relatif) {
-        std::cerr << "plagiat-archive : rien n'est exporté : le fichier " << nom
-                  << " de la soumission " << s.nom
+        std::cerr << "plagiat-archive : rien n'est exporté : le fichier "
+                  << plagiat::texteLisible(nom) << " de la soumission "
+                  << plagiat::texteLisible(s.nom)
                   << " sortirait du dossier (nom vide, absolu ou qui remonte par ..)\n";
         return 1;
       }
@@ -259,7 +261,7 @@ int exporter(const Options& o) {
     }
   }
   if (const std::string erreur = plagiat::ecrireSousDossier(dossier, fichiers); !erreur.empty()) {
-    std::cerr << "plagiat-archive : export impossible : " << erreur << "\n";
+    std::cerr << "plagiat-archive : export impossible : " << plagiat::texteLisible(erreur) << "\n";
     return 1;
   }
   std::cout << pluriel(ids.size(), "soumission") << ", " << pluriel(fichiers.size(), "fichier")
@@ -273,7 +275,7 @@ int verifier(const Options& o) {
   const std::vector<std::string> defauts = archive->verifier();
   for (const std::string& d : defauts) std::cout << "défaut : " << d << "\n";
   if (!defauts.empty()) {
-    std::cerr << "plagiat-archive : archive " << o.arguments[1] << " : "
+    std::cerr << "plagiat-archive : archive " << plagiat::texteLisible(o.arguments[1]) << " : "
               << pluriel(defauts.size(), "défaut") << "\n";
     return 1;
   }
@@ -298,7 +300,7 @@ int executer(int argc, char** argv, std::string& etape) {
     if (commande == "exporter") return exporter(*options);
     return verifier(*options);
   } catch (const plagiat::ErreurDArchive& e) {
-    std::cerr << "plagiat-archive : " << e.what() << "\n";
+    std::cerr << "plagiat-archive : " << plagiat::texteLisible(e.what()) << "\n";
     return 1;
   }
 }

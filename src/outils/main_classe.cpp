@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "caracteres.hpp"
 #include "classe/analyse.hpp"
 #include "classe/entree/depot.hpp"
 #include "classe/rapport/rapport.hpp"
@@ -202,8 +203,9 @@ int executer(int argc, char** argv, std::string& etape) {
     entrees.insert(entrees.end(), o.demande.archives.begin(), o.demande.archives.end());
     const std::string touchee = plagiat::entreeTouchee(*o.html, entrees);
     if (!touchee.empty()) {
-      std::cerr << "plagiat-classe : le rapport " << *o.html
-                << " serait écrit sur une entrée ou dans un dossier d'entrée : " << touchee << "\n"
+      std::cerr << "plagiat-classe : le rapport " << plagiat::texteLisible(*o.html)
+                << " serait écrit sur une entrée ou dans un dossier d'entrée : "
+                << plagiat::texteLisible(touchee) << "\n"
                 << usage;
       return 2;
     }
@@ -216,7 +218,7 @@ int executer(int argc, char** argv, std::string& etape) {
         o.demande, std::cerr, etape,
         [&](std::size_t faites, std::size_t total) { avancement(faites, total); });
   } catch (const plagiat::ArretDAnalyse& e) {
-    std::cerr << "plagiat-classe : " << e.what() << "\n";
+    std::cerr << "plagiat-classe : " << plagiat::texteLisible(e.what()) << "\n";
     if (e.usage()) std::cerr << usage;
     // Une sortie JSON reste un document, qui dit pourquoi il n'a pas de paires.
     if (o.format == Format::Json && e.lu() != nullptr) {
@@ -273,8 +275,8 @@ int executer(int argc, char** argv, std::string& etape) {
     plagiat::Remplacement page(*o.html);
     if (page.erreur() == 0) plagiat::ecrireHtml(rapport, page.flux());
     if (const int e = page.valider(); e != 0) {
-      std::cerr << "plagiat-classe : écriture impossible du rapport " << *o.html << " ("
-                << plagiat::raison(e) << ")\n";
+      std::cerr << "plagiat-classe : écriture impossible du rapport "
+                << plagiat::texteLisible(*o.html) << " (" << plagiat::raison(e) << ")\n";
       return 1;
     }
   }

@@ -1,14 +1,17 @@
 // Des archives écrites en mémoire avec libarchive, pour les tests qui les lisent : des
 // membres ordinaires, des dossiers, des liens, des noms hostiles, du contenu chiffré, un
-// membre énorme de zéros qui tient en peu d'octets compressés.
+// membre énorme de zéros qui tient en peu d'octets compressés ; et un zip écrit octet par
+// octet, dont les noms sont des octets quelconques que rien ne dit en UTF-8.
 #pragma once
 #include <archive.h>
 #include <archive_entry.h>
 #include <locale.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace essai {
@@ -86,6 +89,55 @@ inline std::string archive(const std::string& format, const std::vector<Membre>&
   uselocale(avant);
   freelocale(utf8);
   return texte;
+}
+
+// Un zip sans compression dont les membres portent ces noms, octet pour octet, sans le drapeau
+// qui les dit en UTF-8 (comme l'écrit l'explorateur de Windows, en page de code 437).
+inline std::string zipBrut(const std::vector<std::pair<std::string, std::string>>& membres) {
+  const auto crc32 = [](const std::string& octets) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (const char o : octets) {
+      c ^= static_cast<unsigned char>(o);
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+  };
+  const auto mot = [](std::string& s, std::uint32_t v, int octets) {
+    for (int k = 0; k < octets; ++k) s += static_cast<char>((v >> (8 * k)) & 0xFF);
+  };
+  std::string zip, central;
+  for (const auto& [nom, octets] : membres) {
+    const auto decalage = static_cast<std::uint32_t>(zip.size());
+    const std::uint32_t crc = crc32(octets);
+    const auto taille = static_cast<std::uint32_t>(octets.size());
+    const auto longueur = static_cast<std::uint32_t>(nom.size());
+    mot(zip, 0x04034b50, 4);
+    for (const std::uint32_t v : {20u, 0u, 0u, 0u, 0u}) mot(zip, v, 2);
+    mot(zip, crc, 4);
+    mot(zip, taille, 4);
+    mot(zip, taille, 4);
+    mot(zip, longueur, 2);
+    mot(zip, 0, 2);
+    zip += nom + octets;
+    mot(central, 0x02014b50, 4);
+    for (const std::uint32_t v : {0x0314u, 20u, 0u, 0u, 0u, 0u}) mot(central, v, 2);
+    mot(central, crc, 4);
+    mot(central, taille, 4);
+    mot(central, taille, 4);
+    for (const std::uint32_t v : {longueur, 0u, 0u, 0u, 0u}) mot(central, v, 2);
+    mot(central, 0100644u << 16, 4);
+    mot(central, decalage, 4);
+    central += nom;
+  }
+  const auto debutCentral = static_cast<std::uint32_t>(zip.size());
+  zip += central;
+  mot(zip, 0x06054b50, 4);
+  const auto n = static_cast<std::uint32_t>(membres.size());
+  for (const std::uint32_t v : {0u, 0u, n, n}) mot(zip, v, 2);
+  mot(zip, static_cast<std::uint32_t>(central.size()), 4);
+  mot(zip, debutCentral, 4);
+  mot(zip, 0, 2);
+  return zip;
 }
 
 }  // namespace essai

@@ -623,10 +623,97 @@ TEST_F(ClasseHostile, NomsHostiles) {
   ASSERT_EQ(c.statut, 0);
   EXPECT_NE(c.sortie.find(",'+a.c,\"'=HYPERLINK(\"\"http-x\"\").c\","), std::string::npos)
       << c.sortie;
-  EXPECT_NE(c.sortie.find(",\"deux\nlignes.c\",r\xef\xbf\xbdsum\xef\xbf\xbd.c,"),
-            std::string::npos);
+  // Un nom en Latin-1 est lu comme du Windows-1252 dès la lecture : chaque sortie le montre tel
+  // que la sortie texte, sans le confondre avec un autre.
+  EXPECT_NE(c.sortie.find(",\"deux\nlignes.c\",r\xc3\xa9sum\xc3\xa9.c,"), std::string::npos);
   const Resultat j = lancer({"--format", "json", chemin("h")});
-  EXPECT_NE(j.sortie.find("\"deux\\nlignes.c\",\"r\\ufffdsum\\ufffd.c\""), std::string::npos);
+  EXPECT_NE(j.sortie.find("\"deux\\nlignes.c\",\"r\xc3\xa9sum\xc3\xa9.c\""), std::string::npos);
+}
+
+// Sur l'erreur standard aussi, un nom ne commande pas le terminal et ne forge aucune ligne :
+// ce que la découverte laisse de côté, un modèle illisible, un rapport refusé.
+TEST_F(ClasseHostile, NomsHostilesSurLErreurStandard) {
+  const std::string c = copieDeLaClasse();
+  ASSERT_EQ(mkfifo((c + "/tube\x1b[1m.c").c_str(), 0600), 0);
+  const Resultat r = lancer({c});
+  EXPECT_EQ(r.statut, 0);
+  EXPECT_EQ(r.erreurs,
+            "plagiat-classe : ignoré, pas un fichier ordinaire : " + c + "/tube\\x1B[1m.c\n");
+  const std::string sujet = chemin("sujet\x1b]0;x\x07.c");
+  const Resultat m = lancer({"--modele", sujet, c});
+  EXPECT_EQ(m.statut, 2);
+  EXPECT_EQ(m.erreurs.rfind(
+                "plagiat-classe : modèle illisible : " + chemin("sujet\\x1B]0;x\\x07.c") + " (" +
+                    chemin("sujet\\x1B]0;x\\x07.c") + " : fichier ou dossier absent)\nusage : ",
+                0),
+            0u)
+      << m.erreurs;
+  const std::string entree = c + "/alice\nfaux";
+  std::filesystem::rename(c + "/alice", entree);
+  const Resultat h = lancer({"--html", entree + "/r.html", c});
+  EXPECT_EQ(h.statut, 2);
+  EXPECT_EQ(h.erreurs.rfind("plagiat-classe : le rapport " + c +
+                                "/alice\\nfaux/r.html serait "
+                                "écrit sur une entrée ou dans un dossier d'entrée : " +
+                                c + "\n",
+                            0),
+            0u)
+      << h.erreurs;
+}
+
+// Un lien qui sort du dossier d'un étudiant n'est pas lu : ni la copie d'un autre étudiant, ni
+// un fichier du système ne passent dans le rapport. Un lien qui reste dans son dossier se lit,
+// et il est nommé.
+TEST_F(ClasseHostile, LiensDansUneSoumission) {
+  const std::string c = copieDeLaClasse();
+  std::filesystem::create_directories(c + "/carol");
+  ASSERT_EQ(symlink("../alice/tp.c", (c + "/carol/tp.c").c_str()), 0);
+  std::filesystem::create_directories(c + "/mallory");
+  fichier("classe/mallory/tp.c", contenu(classe + "/carole/tp.c"));
+  ASSERT_EQ(symlink("/etc/passwd", (c + "/mallory/secret.h").c_str()), 0);
+  ASSERT_EQ(symlink("tp.c", (c + "/carole/copie.h").c_str()), 0);
+  const Resultat r = lancer({"--format", "json", "--html", chemin("r.html"), c});
+  EXPECT_EQ(r.statut, 0);
+  EXPECT_EQ(r.erreurs,
+            "plagiat-classe : soumission écartée : carol (aucun fichier .c ni .h (mis de côté : "
+            "tp.c))\n"
+            "plagiat-classe : lien symbolique lu dans carole : copie.h (vers tp.c, dans la "
+            "soumission)\n"
+            "plagiat-classe : mis de côté dans mallory : secret.h (lien symbolique qui sort de la "
+            "soumission, ignoré)\n");
+  EXPECT_EQ(r.sortie.rfind("{\"soumissions\":[\"alice\",\"bob\",\"carole\",\"david.c\","
+                           "\"mallory\"],",
+                           0),
+            0u)
+      << r.sortie.substr(0, 200);
+  EXPECT_NE(r.sortie.find("{\"soumission\":\"mallory\",\"fichier\":\"secret.h\",\"raison\":"
+                          "\"lien symbolique qui sort de la soumission, ignoré\"}"),
+            std::string::npos);
+  for (const std::string& sortie : {r.sortie, contenu(chemin("r.html"))}) {
+    EXPECT_EQ(sortie.find("root:"), std::string::npos);
+  }
+}
+
+// Des noms qui ne diffèrent que par leurs accents, écrits en Latin-1 : lus comme du Windows-1252
+// dès la lecture, ils restent distincts dans chaque sortie, comme dans la sortie texte.
+TEST_F(ClasseHostile, NomsLatin1Distincts) {
+  const std::string source = contenu(classe + "/alice/tp.c");
+  for (const char* nom : {"h/\xe9l\xe8ve", "h/\xe8l\xe9ve", "h/bob"}) {
+    std::filesystem::create_directories(chemin(nom));
+    fichier(std::string(nom) + "/tp.c", source);
+  }
+  const Resultat t = lancer({"--tout", chemin("h")});
+  EXPECT_NE(t.sortie.find("  èléve ~ élève\n"), std::string::npos) << t.sortie;
+  const Resultat c = lancer({"--format", "csv", chemin("h")});
+  EXPECT_NE(c.sortie.find(",bob,èléve,"), std::string::npos) << c.sortie;
+  EXPECT_NE(c.sortie.find(",bob,élève,"), std::string::npos) << c.sortie;
+  EXPECT_NE(c.sortie.find(",èléve,élève,"), std::string::npos) << c.sortie;
+  const Resultat j = lancer({"--format", "json", "--html", chemin("r.html"), chemin("h")});
+  EXPECT_EQ(j.sortie.rfind("{\"soumissions\":[\"bob\",\"èléve\",\"élève\"],", 0), 0u);
+  const std::string page = contenu(chemin("r.html"));
+  EXPECT_NE(page.find("èléve"), std::string::npos);
+  EXPECT_NE(page.find("élève"), std::string::npos);
+  EXPECT_EQ(page.find("\xef\xbf\xbd"), std::string::npos);  // aucun U+FFFD
 }
 
 // Le CSV ouvert par un tableur réglé sur ";" (en français) ou sur la tabulation : il coupe

@@ -1,7 +1,12 @@
 // Lance plagiat-classe sur des archives comme un enseignant : l'export d'un devoir par une
 // plateforme de cours, des archives déposées par les étudiants, des archives hostiles.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -209,4 +214,209 @@ TEST_F(ArchivesCli, ArchivesHostiles) {
     EXPECT_EQ(lignes(r.sortie)[0], c.resume) << c.nom;
     EXPECT_NE(r.sortie.find("100.0 %  (blocs 100.0 %)  alice ~ bob\n"), std::string::npos) << c.nom;
   }
+}
+
+// Un nom qui porte des séquences d'échappement ou des fins de ligne ne commande pas le terminal
+// et ne forge aucune ligne de l'erreur standard : il s'y écrit comme sur la sortie texte.
+TEST_F(ArchivesCli, NomsHostilesSurLErreurStandard) {
+  const std::string alice = contenu(classe + "/alice/tp.c");
+  const std::string zip = fichier(
+      "classe.zip",
+      essai::archive("zip",
+                     {{"alice/tp.c", alice},
+                      {"bob/tp.c", alice},
+                      {"bob/titre\x1b]0;pirate\x07.txt", "x"},
+                      {"eve\nplagiat-classe : soumission écartée : alice (faux)/notes.txt", "x"},
+                      {"lisez\x1b[5m.txt", "x"}}));
+  const Resultat r = lancer({zip});
+  EXPECT_EQ(r.statut, 0);
+  EXPECT_EQ(r.erreurs,
+            "plagiat-classe : mis de côté : lisez\\x1B[5m.txt (ni dossier, ni source C, ni "
+            "archive : pas une soumission)\n"
+            "plagiat-classe : mis de côté dans bob : titre\\x1B]0;pirate\\x07.txt (pas une source "
+            "C (.c ou .h))\n"
+            "plagiat-classe : soumission écartée : eve\\nplagiat-classe : soumission écartée : "
+            "alice (faux) (aucun fichier .c ni .h (mis de côté : notes.txt))\n");
+}
+
+// L'archive d'une classe qui ne se lit pas comme il faut : chaque cas le dit, nomme ce qui
+// manque, et la classe est comparée avec ce qui a pu être lu.
+TEST_F(ArchivesCli, ArchivesDeClasseAbimees) {
+  const std::string alice = contenu(classe + "/alice/tp.c");
+  const std::string bob = contenu(classe + "/bob/main.c") + contenu(classe + "/bob/src/tri.c");
+  const std::string carole = contenu(classe + "/carole/tp.c");
+  // Un zip dont les octets d'un membre sont abîmés : son répertoire central nomme tous les
+  // étudiants, la lecture s'arrête à carole.
+  std::string abime = essai::archive("zip", {{"alice/tp.c", alice},
+                                             {"bob/tp.c", bob},
+                                             {"carole/tp.c", repeter(carole, 500)},
+                                             {"dave/tp.c", alice},
+                                             {"erin/tp.c", carole}});
+  const std::size_t debut = abime.find("carole/tp.c");
+  for (std::size_t k = debut + 100; k < debut + 200; ++k) abime[k] = static_cast<char>(~abime[k]);
+  const std::string corrompue = "archive corrompue (libarchive : ZIP decompression failed (-3))";
+  const struct {
+    const char* nom;
+    std::string octets;
+    std::vector<std::string> arguments;
+    int statut;
+    std::string erreurs;
+    std::string resume;
+  } cas[] = {
+      {"vide.zip",
+       essai::archive("zip", {}),
+       {},
+       1,
+       "plagiat-classe : archive illisible : {} (archive vide)\n"
+       "plagiat-classe : il faut au moins deux soumissions lisibles, il y en a 0\n",
+       ""},
+      {"abimee.zip",
+       abime,
+       {},
+       0,
+       "plagiat-classe : {} : " + corrompue +
+           " ; la lecture s'arrête là, les entrées suivantes manquent\n"
+           "plagiat-classe : soumission écartée : carole (tp.c : " +
+           corrompue + ")\n" +
+           "plagiat-classe : soumission écartée : dave (non lue : l'archive de la classe "
+           "s'arrête avant elle (" +
+           corrompue + "))\n" +
+           "plagiat-classe : soumission écartée : erin (non lue : l'archive de la classe "
+           "s'arrête avant elle (" +
+           corrompue + "))\n",
+       "2 soumissions, 1 paire ; 1 signalée. 3 soumissions écartées : carole, dave, erin."},
+      // Les lettres de lecteur de Windows sont des chemins absolus, pas un étudiant "C:".
+      {"windows.zip",
+       essai::archive("zip", {{"C:/dave/tp.c", alice},
+                              {"C:\\eve\\tp.c", carole},
+                              {"alice/tp.c", alice},
+                              {"bob/tp.c", bob}}),
+       {},
+       0,
+       "plagiat-classe : mis de côté : C:/dave/tp.c (chemin absolu ou qui remonte par .., "
+       "ignoré)\n"
+       "plagiat-classe : mis de côté : C:/eve/tp.c (chemin absolu ou qui remonte par .., "
+       "ignoré)\n",
+       "2 soumissions, 1 paire ; 1 signalée. 2 fichiers d'archive mis de côté."},
+      // Un membre de dix millions d'octets de zéros : au-delà de --taille-max, la lecture
+      // s'arrête au lieu de tout décompresser, deux fois.
+      {"bombe.tar.xz",
+       essai::archive("tar.xz", {{"alice/tp.c", alice},
+                                 {"bob/tp.c", bob},
+                                 {"zoe/tp.c", carole},
+                                 {"zoe/video.mp4", "", Membre::Fichier, 10'000'000}}),
+       {"--taille-max", "1"},
+       0,
+       "plagiat-classe : {} : zoe/video.mp4 : plus de 1000000 octets décompressés (--taille-max) "
+       "; la lecture s'arrête là, les entrées suivantes manquent\n"
+       "plagiat-classe : soumission écartée : zoe (archive de la classe illisible : "
+       "zoe/video.mp4 : plus de 1000000 octets décompressés (--taille-max))\n",
+       "2 soumissions, 1 paire ; 1 signalée. 1 soumission écartée : zoe."},
+  };
+  for (const auto& c : cas) {
+    const std::string zip = fichier(c.nom, c.octets);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back(zip);
+    const Resultat r = lancer(arguments);
+    EXPECT_EQ(r.statut, c.statut) << c.nom;
+    std::string erreurs = c.erreurs;
+    if (const std::size_t k = erreurs.find("{}"); k != std::string::npos) {
+      erreurs.replace(k, 2, zip);
+    }
+    EXPECT_EQ(r.erreurs, erreurs) << c.nom;
+    EXPECT_EQ(lignes(r.sortie).empty() ? "" : lignes(r.sortie)[0], c.resume) << c.nom;
+  }
+}
+
+// Une archive de classe qui est un tube se lirait deux fois : elle est refusée au lieu d'attendre
+// sans fin un second envoi.
+TEST_F(ArchivesCli, ArchiveDeClasseTube) {
+  const std::string tube = chemin("classe.zip");
+  ASSERT_EQ(mkfifo(tube.c_str(), 0600), 0);
+  const std::string octets = essai::archive(
+      "zip", {{"alice/tp.c", contenu(classe + "/alice/tp.c")}, {"bob/tp.c", "int b;"}});
+  // Un écrivain qui enverrait l'archive autant de fois qu'on la lirait.
+  const pid_t ecrivain = fork();
+  if (ecrivain == 0) {
+    for (;;) {
+      const int fd = open(tube.c_str(), O_WRONLY);
+      if (fd < 0) _exit(1);
+      if (write(fd, octets.data(), octets.size()) < 0) _exit(1);
+      close(fd);
+    }
+  }
+  const Resultat r = lancer({tube});
+  kill(ecrivain, SIGKILL);
+  waitpid(ecrivain, nullptr, 0);
+  EXPECT_EQ(r.statut, 1);
+  EXPECT_EQ(r.erreurs, "plagiat-classe : archive illisible : " + tube +
+                           " (pas un fichier ordinaire : l'archive d'une classe se lit deux "
+                           "fois)\n"
+                           "plagiat-classe : il faut au moins deux soumissions lisibles, il y en "
+                           "a 0\n");
+}
+
+// Un nom en double dans une archive est nommé et n'est lu qu'une fois ; des noms de zip en page
+// de code 437 restent lisibles et distincts.
+TEST_F(ArchivesCli, NomsEnDoubleEtPageDeCode) {
+  const std::string alice = contenu(classe + "/alice/tp.c");
+  const std::string carole = contenu(classe + "/carole/tp.c");
+  const std::string zip = fichier("rendu.zip", essai::archive("zip", {{"alice/tp.c", alice},
+                                                                      {"alice/tp.c", carole},
+                                                                      {"bob/tp.c", alice},
+                                                                      {"carole/tp.c", carole}}));
+  const Resultat r = lancer({"--format", "csv", zip});
+  EXPECT_EQ(r.statut, 0);
+  EXPECT_EQ(r.erreurs,
+            "plagiat-classe : mis de côté dans alice : tp.c (nom en double : une entrée de ce nom "
+            "est déjà lue, celle-ci ne l'est pas)\n");
+  EXPECT_EQ(lignes(r.sortie)[1].rfind("1,100.0,100.0,alice,bob,", 0), 0u) << r.sortie;
+
+  // Deux étudiants dont les noms ne diffèrent que par leurs accents, écrits par un zip de Windows.
+  const std::string dos = fichier("windows.zip", essai::zipBrut({{"\x82l\x8ave/tp.c", alice},
+                                                                 {"\x8al\x82ve/tp.c", alice},
+                                                                 {"bob/tp.c", carole}}));
+  const Resultat w = lancer({"--format", "csv", dos});
+  EXPECT_EQ(w.statut, 0);
+  EXPECT_EQ(lignes(w.sortie)[1].rfind("1,100.0,100.0,èléve,élève,", 0), 0u) << w.sortie;
+}
+
+// Le modèle nomme ce qu'il met de côté comme une soumission ; un même chemin donné deux fois
+// n'est lu qu'une fois.
+TEST_F(ArchivesCli, ModeleEtCheminDonneDeuxFois) {
+  const std::string alice = contenu(classe + "/alice/tp.c");
+  const std::string carole = contenu(classe + "/carole/tp.c");
+  const std::string zip = fichier(
+      "rendu.zip",
+      essai::archive("zip", {{"alice/tp.c", alice}, {"bob/tp.c", alice}, {"carole/tp.c", carole}}));
+  const Resultat r = lancer({"--format", "csv", zip});
+  ASSERT_EQ(r.statut, 0);
+  EXPECT_EQ(r.erreurs, "");
+  // Le même chemin, ou un autre vers lui : lu une fois, comme un chemin seul.
+  for (const std::string& encore : {zip, dossier + "/./rendu.zip"}) {
+    const Resultat deux = lancer({"--format", "csv", zip, encore});
+    EXPECT_EQ(deux.statut, 0);
+    EXPECT_EQ(deux.sortie, r.sortie);
+    EXPECT_EQ(deux.erreurs, "plagiat-classe : " + encore + " : même fichier ou dossier que " + zip +
+                                ", lu une seule fois\n");
+  }
+
+  const std::string sujet = fichier(
+      "sujet.tar.gz", essai::archive("tar.gz", {{"sujet/TP.C", alice},
+                                                {"sujet/lisez-moi.txt", "à lire"},
+                                                {"sujet/lien.c", "/etc/passwd", Membre::Lien},
+                                                {"../hors.c", alice},
+                                                {"sujet/tp.c", carole}}));
+  const Resultat m = lancer({"--format", "json", "--modele", sujet, classe});
+  EXPECT_EQ(m.statut, 0);
+  const std::string dans = "plagiat-classe : mis de côté dans " + sujet + " : ";
+  EXPECT_EQ(m.erreurs, dans + "sujet/TP.C (pas une source C (.c ou .h))\n" + dans +
+                           "sujet/lisez-moi.txt (pas une source C (.c ou .h))\n" + dans +
+                           "sujet/lien.c (lien symbolique ou physique, ignoré)\n" + dans +
+                           "../hors.c (chemin absolu ou qui remonte par .., ignoré)\n");
+  EXPECT_NE(
+      m.sortie.find("{\"soumission\":\"" + sujet +
+                    "\",\"fichier\":\"sujet/TP.C\",\"raison\":\"pas une source C (.c ou .h)\"}"),
+      std::string::npos)
+      << m.sortie;
 }

@@ -111,6 +111,31 @@ TEST_F(PasseesCli, UneCopieDeLAnDernierEstTrouvee) {
   EXPECT_EQ(lignes(csv.sortie)[0].substr(lignes(csv.sortie)[0].rfind(',') + 1), "etiquette_b");
 }
 
+// La même archive donnée deux fois, par le même chemin ou par un autre, n'est lue qu'une fois :
+// sinon chaque paire avec elle viendrait deux fois et ses fréquences compteraient double.
+TEST_F(PasseesCli, ArchiveDonneeDeuxFois) {
+  ecrireClasse("an_dernier", {{"bob", programme(1)}, {"carole", programme(2)}});
+  ecrireClasse(
+      "cette_annee",
+      {{"zoe", programme(1) + programme(9)}, {"yann", programme(3)}, {"xavier", programme(4)}});
+  ASSERT_EQ(archive({"ajouter", chemin("p.plagiat"), "2025", chemin("an_dernier")}).statut, 0);
+  const Resultat une =
+      classe({"--format", "csv", "--archive", chemin("p.plagiat"), chemin("cette_annee")});
+  ASSERT_EQ(une.statut, 0) << une.erreurs;
+  EXPECT_EQ(une.erreurs, "");
+  const std::string autre = dossier + "/./p.plagiat";
+  const Resultat deux = classe({"--format", "csv", "--archive", chemin("p.plagiat"), "--archive",
+                                autre, "--archive", chemin("p.plagiat"), chemin("cette_annee")});
+  ASSERT_EQ(deux.statut, 0) << deux.erreurs;
+  EXPECT_EQ(deux.sortie, une.sortie);
+  EXPECT_EQ(deux.erreurs, "plagiat-classe : archive " + autre + " : la même que " +
+                              chemin("p.plagiat") +
+                              ", lue une seule fois\n"
+                              "plagiat-classe : archive " +
+                              chemin("p.plagiat") + " : la même que " + chemin("p.plagiat") +
+                              ", lue une seule fois\n");
+}
+
 // Une archive absente ou qui n'en est pas une : une erreur d'option, avant tout travail.
 TEST_F(PasseesCli, ArchiveIllisible) {
   ecrireClasse("classe", {{"a", programme(1)}, {"b", programme(2)}});

@@ -104,6 +104,9 @@ bool estConteneur(std::string_view nom) {
 
 std::optional<std::string> cheminRelatif(std::string_view nom) {
   if (nom.starts_with('/')) return std::nullopt;
+  // "C:/tp.c", "C:tp.c" : une lettre de lecteur de Windows.
+  const auto lettre = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (nom.size() >= 2 && lettre(nom[0]) && nom[1] == ':') return std::nullopt;
   std::string propre;
   while (!nom.empty()) {
     const std::size_t barre = nom.find('/');
@@ -125,7 +128,16 @@ Conteneur::Conteneur(::archive* a) : a_(a) {
 }
 
 Conteneur::Conteneur(Conteneur&& autre) noexcept
-    : a_(autre.a_), erreur_(std::move(autre.erreur_)), arretee_(autre.arretee_) {
+    : a_(autre.a_),
+      erreur_(std::move(autre.erreur_)),
+      arretee_(autre.arretee_),
+      limiteDeSources_(autre.limiteDeSources_),
+      limiteDArchives_(autre.limiteDArchives_),
+      limite_(autre.limite_),
+      lus_(autre.lus_),
+      resteALire_(autre.resteALire_),
+      nomCourant_(std::move(autre.nomCourant_)),
+      codageCourant_(autre.codageCourant_) {
   autre.a_ = nullptr;
 }
 
@@ -162,9 +174,37 @@ void Conteneur::echec(bool fatale) {
   arretee_ = arretee_ || fatale;
 }
 
+void Conteneur::limiterLesSauts(std::size_t sources, std::size_t archives) {
+  limiteDeSources_ = sources;
+  limiteDArchives_ = archives;
+}
+
+bool Conteneur::passer() {
+  std::array<char, 1 << 16> tampon;
+  for (;;) {
+    const la_ssize_t n = archive_read_data(a_, tampon.data(), tampon.size());
+    if (n == 0) break;
+    if (n < 0) {
+      if (n == ARCHIVE_RETRY) continue;
+      echec(true);
+      return false;
+    }
+    lus_ += static_cast<std::size_t>(n);
+    if (lus_ > limite_) {
+      erreur_ = nomEnUtf8(nomCourant_, codageCourant_) + " : plus de " + std::to_string(limite_) +
+                " octets décompressés (--taille-max)";
+      arretee_ = true;
+      return false;
+    }
+  }
+  resteALire_ = false;
+  return true;
+}
+
 bool Conteneur::suivante(EntreeDeConteneur& e) {
   if (arretee_) return false;
   const EnUtf8 utf8;
+  if (resteALire_ && limite_ > 0 && !passer()) return false;
   erreur_.clear();
   archive_entry* entree = nullptr;
   int r = ARCHIVE_RETRY;
@@ -181,6 +221,8 @@ bool Conteneur::suivante(EntreeDeConteneur& e) {
   const char* nom = archive_entry_pathname(entree);
   if (nom == nullptr) nom = archive_entry_pathname_utf8(entree);
   e.nom = nom != nullptr ? nom : "";
+  const int format = archive_format(a_) & ARCHIVE_FORMAT_BASE_MASK;
+  e.codage = format == ARCHIVE_FORMAT_ZIP ? CodageDesNoms::Cp437 : CodageDesNoms::Windows1252;
   const auto type = archive_entry_filetype(entree);
   if (archive_entry_hardlink(entree) != nullptr || type == AE_IFLNK) {
     e.genre = GenreDEntree::Lien;
@@ -196,6 +238,18 @@ bool Conteneur::suivante(EntreeDeConteneur& e) {
   if (archive_entry_size_is_set(entree) != 0 && archive_entry_size(entree) >= 0) {
     e.taille = static_cast<std::uint64_t>(archive_entry_size(entree));
   }
+  // Ce que coûtera de passer cette entrée : rien dans un zip ou un tar sans compression, qui
+  // sautent à la suivante ; sa décompression sinon.
+  const bool compressee =
+      archive_filter_code(a_, 0) != ARCHIVE_FILTER_NONE || format == ARCHIVE_FORMAT_7ZIP;
+  limite_ = 0;
+  if (compressee && limiteDeSources_ > 0) {
+    limite_ = estConteneur(e.nom) ? std::max(limiteDeSources_, limiteDArchives_) : limiteDeSources_;
+  }
+  lus_ = 0;
+  resteALire_ = e.genre == GenreDEntree::Fichier;
+  nomCourant_ = e.nom;
+  codageCourant_ = e.codage;
   return true;
 }
 
@@ -206,13 +260,18 @@ Contenu Conteneur::lire(std::string& texte, std::size_t limite) {
   std::size_t lus = 0;
   for (;;) {
     const la_ssize_t n = archive_read_data(a_, tampon.data(), tampon.size());
-    if (n == 0) return Contenu::Lu;
+    if (n == 0) {
+      resteALire_ = false;
+      return Contenu::Lu;
+    }
     if (n < 0) {
       if (n == ARCHIVE_RETRY) continue;
       echec(n == ARCHIVE_FATAL);
+      resteALire_ = false;  // libarchive passe l'entrée qu'elle n'a pu lire
       return Contenu::Illisible;
     }
     const auto taille = static_cast<std::size_t>(n);
+    lus_ += taille;
     if (taille > limite - lus) return Contenu::TropGros;
     texte.append(tampon.data(), taille);
     lus += taille;

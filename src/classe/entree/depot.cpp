@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "caracteres.hpp"
 #include "classe/entree/plateforme.hpp"
 #include "lecture.hpp"
 
@@ -30,15 +31,30 @@ std::string raisonDe(const std::error_code& ec) {
 
 // Une source ou une archive trouvée en listant un dossier n'est lue que si c'est un fichier
 // ordinaire : un tube bloquerait la lecture, un périphérique ne finirait pas.
-bool aLire(const fs::directory_entry& e, std::ostream& erreurs) {
+bool aLire(const fs::directory_entry& e, std::ostream& erreurs, std::string_view outil) {
   if (!estSource(e.path()) && !estConteneur(e.path().filename().string())) return false;
   std::error_code ec;
   const fs::file_status statut = e.status(ec);
   if (fs::is_regular_file(statut)) return true;
-  erreurs << "plagiat-classe : ignoré, pas un fichier ordinaire : " << e.path().string();
+  erreurs << outil << " : ignoré, pas un fichier ordinaire : " << texteLisible(e.path().string());
   if (ec) erreurs << " (" << raisonDe(ec) << ")";
   erreurs << "\n";
   return false;
+}
+
+// Un nom du disque ou d'une archive, en UTF-8.
+std::string lisible(std::string_view octets, CodageDesNoms codage = CodageDesNoms::Windows1252) {
+  return nomEnUtf8(octets, codage);
+}
+
+// Vrai si `chemin` est `dossier` ou sous lui, tous deux sans lien ni "..".
+bool dans(const fs::path& chemin, const fs::path& dossier) {
+  auto c = chemin.begin();
+  for (auto d = dossier.begin(); d != dossier.end(); ++d, ++c) {
+    if (d->empty()) continue;  // le "" final d'un dossier écrit avec "/"
+    if (c == chemin.end() || *c != *d) return false;
+  }
+  return true;
 }
 
 // L'étudiant d'une entrée à la racine d'une classe (nom, identifiant de plateforme), et le nom
@@ -57,17 +73,29 @@ Place placer(const std::string& entree, bool dossier) {
   return {entree, "", dossier ? "" : entree};
 }
 
-using Cle = std::pair<std::string, std::string>;  // nom, identifiant
+using Cle = std::pair<std::string, std::string>;  // nom (octets), identifiant
 
-// Le nom de chaque étudiant : NOM, ou NOM (ID) quand deux identifiants portent le même NOM.
-std::map<Cle, std::string> nommer(const std::vector<Cle>& cles) {
+// Le nom de chaque étudiant, en UTF-8 : NOM, ou NOM (ID) quand deux identifiants portent le
+// même NOM ; puis, si un autre étudiant porte encore ce nom (le sien s'écrit déjà « NOM
+// (ID) »), son identifiant s'ajoute à celui qui n'en avait pas. soumissionsDesignees
+// distingue ceux qui restent égaux.
+std::map<Cle, std::string> nommer(const std::vector<Cle>& cles, CodageDesNoms codage) {
   std::map<std::string, std::set<std::string>> identifiants;
-  for (const auto& [nom, identifiant] : cles) identifiants[nom].insert(identifiant);
+  for (const auto& [nom, identifiant] : cles) {
+    identifiants[lisible(nom, codage)].insert(identifiant);
+  }
   std::map<Cle, std::string> noms;
+  std::map<std::string, std::size_t> porteurs;
   for (const Cle& c : cles) {
-    noms[c] = identifiants[c.first].size() > 1 && !c.second.empty()
-                  ? c.first + " (" + c.second + ")"
-                  : c.first;
+    if (noms.contains(c)) continue;
+    const std::string nom = lisible(c.first, codage);
+    noms[c] = identifiants[nom].size() > 1 && !c.second.empty() ? nom + " (" + c.second + ")" : nom;
+    ++porteurs[noms[c]];
+  }
+  for (auto& [c, nom] : noms) {
+    if (porteurs[nom] > 1 && !c.second.empty() && nom == lisible(c.first, codage)) {
+      nom += " (" + c.second + ")";
+    }
   }
   return noms;
 }
@@ -75,7 +103,7 @@ std::map<Cle, std::string> nommer(const std::vector<Cle>& cles) {
 // Un seul dossier : chaque entrée visible est une soumission, les rendus d'un même étudiant
 // d'un export de plateforme n'en font qu'une.
 std::vector<SoumissionALire> depuisLaClasse(const std::string& classe, std::ostream& erreurs,
-                                            std::size_t tailleMax) {
+                                            std::size_t tailleMax, std::string_view outil) {
   std::map<Cle, SoumissionALire> parEtudiant;
   std::error_code ec;
   for (fs::directory_iterator it(classe, ec); !ec && it != fs::directory_iterator();
@@ -84,25 +112,28 @@ std::vector<SoumissionALire> depuisLaClasse(const std::string& classe, std::ostr
     std::error_code ecType;
     if (nom.starts_with(".")) continue;
     const bool dossier = it->is_directory(ecType);
-    if (!dossier && !aLire(*it, erreurs)) continue;
+    if (!dossier && !aLire(*it, erreurs, outil)) continue;
     const Place p = placer(nom, dossier);
-    SoumissionALire s = dossier ? depuisDossier(p.nom, it->path(), erreurs)
+    SoumissionALire s = dossier ? depuisDossier(lisible(p.nom), it->path(), erreurs, outil)
                         : p.identifiant.empty()
-                            ? depuisChemin(p.nom, it->path(), erreurs, tailleMax)
-                            : SoumissionALire{p.nom, {{it->path(), p.fichier}}, {}};
+                            ? depuisChemin(lisible(p.nom), it->path(), erreurs, tailleMax, outil)
+                            : SoumissionALire{p.nom, {{it->path(), lisible(p.fichier)}}, {}};
     const auto [place, nouvelle] = parEtudiant.try_emplace({p.nom, p.identifiant}, std::move(s));
     if (nouvelle) continue;
     // Un autre rendu du même étudiant (son texte en ligne, un autre fichier déposé).
     SoumissionALire& deja = place->second;
     deja.fichiers.insert(deja.fichiers.end(), s.fichiers.begin(), s.fichiers.end());
+    deja.misDeCote.insert(deja.misDeCote.end(), s.misDeCote.begin(), s.misDeCote.end());
+    deja.liens.insert(deja.liens.end(), s.liens.begin(), s.liens.end());
     if (deja.ecartee.empty()) deja.ecartee = s.ecartee;
   }
   if (ec) {
-    erreurs << "plagiat-classe : dossier illisible : " << classe << " (" << raisonDe(ec) << ")\n";
+    erreurs << outil << " : dossier illisible : " << texteLisible(classe) << " (" << raisonDe(ec)
+            << ")\n";
   }
   std::vector<Cle> cles;
   for (const auto& [cle, s] : parEtudiant) cles.push_back(cle);
-  const std::map<Cle, std::string> noms = nommer(cles);
+  const std::map<Cle, std::string> noms = nommer(cles, CodageDesNoms::Windows1252);
   std::vector<SoumissionALire> liste;
   for (auto& [cle, s] : parEtudiant) {
     s.nom = noms.at(cle);
@@ -164,43 +195,68 @@ std::string racineCommune(const std::vector<std::pair<std::string, bool>>& entre
 }
 
 // Une seule archive : lue deux fois, d'abord ses noms (pour trouver sa racine et les noms des
-// étudiants), puis ses contenus, chaque entrée remise à la soumission de son étudiant.
+// étudiants), puis ses contenus, chaque entrée remise à la soumission de son étudiant. Elle
+// doit donc être un fichier ordinaire. Passer une entrée d'une archive compressée d'un bout à
+// l'autre coûte sa décompression : comme dans l'archive d'un étudiant, la lecture s'arrête
+// au-delà de `tailleMax` octets décompressés d'une même entrée (64 millions pour une archive
+// d'étudiant). Quand elle s'arrête, chaque soumission dont des entrées manquent est écartée :
+// celle qui se lisait, et celles que l'archive n'a pas atteintes.
 SoumissionsDesignees depuisLArchiveDeClasse(const std::string& chemin, std::ostream& erreurs,
-                                            std::size_t tailleMax) {
+                                            std::size_t tailleMax, std::string_view outil) {
   SoumissionsDesignees depot;
+  const auto illisible = [&](const std::string& raison) {
+    erreurs << outil << " : archive illisible : " << texteLisible(chemin) << " ("
+            << texteLisible(raison) << ")\n";
+    return depot;
+  };
+  struct stat etat {};
+  if (stat(chemin.c_str(), &etat) == 0 && !S_ISREG(etat.st_mode)) {
+    return illisible("pas un fichier ordinaire : l'archive d'une classe se lit deux fois");
+  }
   std::vector<std::pair<std::string, bool>> entrees;
+  CodageDesNoms codage = CodageDesNoms::Windows1252;
+  bool listeEntiere = true;
   {
     Conteneur a = Conteneur::duFichier(chemin);
+    a.limiterLesSauts(tailleMax, tailleMaxDeConteneur);
     EntreeDeConteneur e;
+    std::size_t vues = 0;
     while (a.suivante(e)) {
+      ++vues;
+      codage = e.codage;
       if (const auto propre = cheminRelatif(e.nom)) {
         entrees.emplace_back(*propre, e.genre == GenreDEntree::Dossier);
       }
     }
-    if (a.arretee() && entrees.empty() && !a.erreur().empty()) {
-      erreurs << "plagiat-classe : archive illisible : " << chemin << " (" << a.erreur() << ")\n";
-      return depot;
-    }
+    if (a.arretee() && entrees.empty() && !a.erreur().empty()) return illisible(a.erreur());
+    if (vues == 0) return illisible("archive vide");
+    listeEntiere = a.erreur().empty();
   }
   const std::string racine = racineCommune(entrees);
   std::vector<Cle> cles;
+  std::map<Cle, std::size_t> attendues;  // les entrées de chaque étudiant
   for (const auto& [nom, dossier] : entrees) {
     if (!nom.starts_with(racine) || nom.size() <= racine.size()) continue;
     const Destination d = destination(nom.substr(racine.size()), dossier);
-    if (d.horsSoumission.empty()) cles.push_back(d.etudiant);
+    if (!d.horsSoumission.empty()) continue;
+    cles.push_back(d.etudiant);
+    ++attendues[d.etudiant];
   }
-  const std::map<Cle, std::string> noms = nommer(cles);
+  const std::map<Cle, std::string> noms = nommer(cles, codage);
   std::map<Cle, Recueil> recueils;
   for (const auto& [cle, nom] : noms) recueils.try_emplace(cle, nom, tailleMax);
 
   Conteneur a = Conteneur::duFichier(chemin);
+  a.limiterLesSauts(tailleMax, tailleMaxDeConteneur);
   EntreeDeConteneur e;
   std::set<std::string> horsSoumission;
+  std::map<Cle, std::size_t> lues;
   Recueil* dernier = nullptr;
   while (a.suivante(e)) {
     const std::optional<std::string> propre = cheminRelatif(e.nom);
     if (!propre) {
-      depot.misDeCote.push_back({"", e.nom, "chemin absolu ou qui remonte par .., ignoré"});
+      depot.misDeCote.push_back(
+          {"", lisible(e.nom, e.codage), "chemin absolu ou qui remonte par .., ignoré"});
       continue;
     }
     if (!propre->starts_with(racine) || propre->size() <= racine.size()) continue;
@@ -208,23 +264,31 @@ SoumissionsDesignees depuisLArchiveDeClasse(const std::string& chemin, std::ostr
         destination(propre->substr(racine.size()), e.genre == GenreDEntree::Dossier);
     if (!d.horsSoumission.empty()) {
       if (horsSoumission.insert(d.nom).second) {
-        depot.misDeCote.push_back({"", racine + d.nom, d.horsSoumission});
+        depot.misDeCote.push_back({"", lisible(racine + d.nom, e.codage), d.horsSoumission});
       }
       continue;
     }
     const auto r = recueils.find(d.etudiant);
     if (r == recueils.end()) continue;  // absente de la première lecture
+    ++lues[d.etudiant];
     dernier = &r->second;
     if (!d.nom.empty()) {
-      dernier->entree(a, e, d.nom, 1);
+      dernier->entree(a, e, lisible(d.nom, e.codage), d.nom, 1);
     } else if (e.genre != GenreDEntree::Dossier) {
-      dernier->ouvrir(a, e, d.etudiant.first, "", 1);  // l'archive d'un étudiant
+      // L'archive d'un étudiant.
+      dernier->ouvrir(a, e, lisible(d.etudiant.first, e.codage), "", 1);
     }
   }
   if (!a.erreur().empty()) {
-    erreurs << "plagiat-classe : " << chemin << " : " << a.erreur()
+    erreurs << outil << " : " << texteLisible(chemin) << " : " << texteLisible(a.erreur())
             << " ; la lecture s'arrête là, les entrées suivantes manquent\n";
-    if (dernier != nullptr) dernier->ecarter("archive de la classe illisible : " + a.erreur());
+    for (auto& [cle, r] : recueils) {
+      // Sans la liste entière des entrées, celle qui se lisait peut en avoir d'autres après.
+      if (lues[cle] == attendues[cle] && (listeEntiere || &r != dernier)) continue;
+      r.ecarter(lues[cle] == 0
+                    ? "non lue : l'archive de la classe s'arrête avant elle (" + a.erreur() + ")"
+                    : "archive de la classe illisible : " + a.erreur());
+    }
   }
   for (auto& [cle, r] : recueils) {
     depot.soumissions.push_back({noms.at(cle), {}, {}, cle.second, std::move(r).terminer()});
@@ -234,8 +298,12 @@ SoumissionsDesignees depuisLArchiveDeClasse(const std::string& chemin, std::ostr
 
 }  // namespace
 
-SoumissionALire depuisDossier(std::string nom, const fs::path& dossier, std::ostream& erreurs) {
+SoumissionALire depuisDossier(std::string nom, const fs::path& dossier, std::ostream& erreurs,
+                              std::string_view outil) {
   SoumissionALire s{std::move(nom), {}, {}};
+  // Où mènent les liens qui restent dans la soumission.
+  std::error_code ecRacine;
+  const fs::path racine = fs::canonical(dossier, ecRacine);
   // En largeur, sans récursion : une arborescence très profonde ne fait pas déborder la pile.
   std::vector<fs::path> aParcourir{dossier};
   while (!aParcourir.empty() && s.ecartee.empty()) {
@@ -245,51 +313,111 @@ SoumissionALire depuisDossier(std::string nom, const fs::path& dossier, std::ost
     fs::directory_iterator it(courant, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
       std::error_code ecType;
-      if (it->is_directory(ecType) && !it->is_symlink(ecType)) {
+      const bool lien = it->is_symlink(ecType);
+      if (it->is_directory(ecType) && !lien) {
         aParcourir.push_back(it->path());
-      } else if (aLire(*it, erreurs)) {
-        s.fichiers.emplace_back(it->path(),
-                                it->path().lexically_relative(dossier).generic_string());
+        continue;
       }
+      if (!aLire(*it, erreurs, outil)) continue;
+      const std::string dansLaSoumission =
+          lisible(it->path().lexically_relative(dossier).generic_string());
+      if (lien) {
+        // Un lien qui sort de la soumission ferait lire à l'outil ce qui n'est pas à elle : un
+        // fichier d'un autre étudiant, un fichier du système.
+        std::error_code ecCible;
+        const fs::path cible = fs::canonical(it->path(), ecCible);
+        if (ecRacine || ecCible || !dans(cible, racine)) {
+          s.misDeCote.push_back(
+              {s.nom, dansLaSoumission, "lien symbolique qui sort de la soumission, ignoré"});
+          continue;
+        }
+        s.liens.emplace_back(dansLaSoumission,
+                             lisible(cible.lexically_relative(racine).generic_string()));
+      }
+      s.fichiers.emplace_back(it->path(), dansLaSoumission);
     }
-    if (ec) s.ecartee = "dossier illisible : " + courant.string() + " (" + raisonDe(ec) + ")";
+    if (ec) {
+      s.ecartee = "dossier illisible : " + courant.string() + " (" + raisonDe(ec) + ")";
+    }
   }
   std::sort(s.fichiers.begin(), s.fichiers.end(),
             [](const auto& x, const auto& y) { return x.second < y.second; });
+  std::sort(s.misDeCote.begin(), s.misDeCote.end(),
+            [](const MisDeCote& x, const MisDeCote& y) { return x.fichier < y.fichier; });
+  std::sort(s.liens.begin(), s.liens.end());
   return s;
 }
 
 SoumissionALire depuisChemin(std::string nom, const fs::path& chemin, std::ostream& erreurs,
-                             std::size_t tailleMax) {
+                             std::size_t tailleMax, std::string_view outil) {
   std::error_code ec;
-  if (fs::is_directory(chemin, ec)) return depuisDossier(std::move(nom), chemin, erreurs);
+  if (fs::is_directory(chemin, ec)) return depuisDossier(std::move(nom), chemin, erreurs, outil);
   if (estConteneur(chemin.filename().string())) {
     Recueil r(nom, tailleMax);
     Conteneur a = Conteneur::duFichier(chemin.string());
     r.conteneur(a, "", 1, chemin.string());
     return {std::move(nom), {}, {}, {}, std::move(r).terminer()};
   }
-  return {std::move(nom), {{chemin, chemin.filename().string()}}, {}};
+  return {std::move(nom), {{chemin, lisible(chemin.filename().string())}}, {}};
 }
 
 SoumissionsDesignees soumissionsDesignees(const std::vector<std::string>& chemins,
-                                          std::ostream& erreurs, std::size_t tailleMax) {
+                                          std::ostream& erreurs, std::size_t tailleMax,
+                                          std::string_view outil) {
+  // Un même fichier ou dossier donné deux fois, par le même chemin ou par un autre, ne se lit
+  // qu'une fois : il ferait une paire avec lui-même et pèserait double dans la rareté.
+  struct Vu {
+    std::optional<std::pair<dev_t, ino_t>> identite;  // rien pour un chemin absent
+    const std::string* chemin;
+  };
+  std::vector<Vu> vus;
+  std::vector<std::string> uniques;
+  for (const std::string& c : chemins) {
+    struct stat etat {};
+    Vu v{std::nullopt, &c};
+    if (stat(c.c_str(), &etat) == 0) v.identite = std::pair(etat.st_dev, etat.st_ino);
+    const auto deja = std::find_if(vus.begin(), vus.end(), [&](const Vu& x) {
+      return *x.chemin == c || (x.identite && x.identite == v.identite);
+    });
+    if (deja != vus.end()) {
+      erreurs << outil << " : " << texteLisible(c) << " : même fichier ou dossier que "
+              << texteLisible(*deja->chemin) << ", lu une seule fois\n";
+      continue;
+    }
+    vus.push_back(v);
+    uniques.push_back(c);
+  }
   SoumissionsDesignees depot;
   std::error_code ec;
-  if (chemins.size() == 1 && fs::is_directory(chemins[0], ec)) {
-    depot.soumissions = depuisLaClasse(chemins[0], erreurs, tailleMax);
-  } else if (chemins.size() == 1 && estConteneur(fs::path(chemins[0]).filename().string())) {
-    depot = depuisLArchiveDeClasse(chemins[0], erreurs, tailleMax);
+  if (uniques.size() == 1 && fs::is_directory(uniques[0], ec)) {
+    depot.soumissions = depuisLaClasse(uniques[0], erreurs, tailleMax, outil);
+  } else if (uniques.size() == 1 && estConteneur(fs::path(uniques[0]).filename().string())) {
+    depot = depuisLArchiveDeClasse(uniques[0], erreurs, tailleMax, outil);
   } else {
-    for (const std::string& c : chemins) {
+    for (const std::string& c : uniques) {
       std::string nom = c;
       while (nom.size() > 1 && nom.back() == '/') nom.pop_back();
-      depot.soumissions.push_back(depuisChemin(nom, c, erreurs, tailleMax));
+      depot.soumissions.push_back(depuisChemin(lisible(nom), c, erreurs, tailleMax, outil));
     }
   }
-  std::stable_sort(
-      depot.soumissions.begin(), depot.soumissions.end(),
-      [](const SoumissionALire& x, const SoumissionALire& y) { return x.nom < y.nom; });
+  const auto parNom = [](const SoumissionALire& x, const SoumissionALire& y) {
+    return x.nom < y.nom;
+  };
+  std::stable_sort(depot.soumissions.begin(), depot.soumissions.end(), parNom);
+  // Des noms deux à deux différents, quoi que les étudiants aient choisi ; ce qui a été mis de
+  // côté suit le nom de sa soumission.
+  std::vector<std::string> noms;
+  for (const SoumissionALire& s : depot.soumissions) noms.push_back(s.nom);
+  noms = nomsDistincts(noms, false);
+  for (std::size_t k = 0; k < noms.size(); ++k) {
+    SoumissionALire& s = depot.soumissions[k];
+    s.nom = std::move(noms[k]);
+    for (MisDeCote& m : s.misDeCote) m.soumission = s.nom;
+    if (s.lue) {
+      for (MisDeCote& m : s.lue->misDeCote) m.soumission = s.nom;
+    }
+  }
+  std::stable_sort(depot.soumissions.begin(), depot.soumissions.end(), parNom);
   return depot;
 }
 
@@ -297,6 +425,7 @@ SoumissionLue lireFichiers(SoumissionALire s, std::size_t tailleMax) {
   if (!s.ecartee.empty()) return {{}, std::move(s.ecartee), {}};
   if (s.lue) return std::move(*s.lue);
   Recueil r(s.nom, tailleMax);
+  for (MisDeCote& m : s.misDeCote) r.mettreDeCote(std::move(m.fichier), std::move(m.raison));
   for (const auto& [chemin, nom] : s.fichiers) r.fichierDuDisque(chemin, nom);
   return std::move(r).terminer();
 }

@@ -1,6 +1,8 @@
 // La lecture des soumissions d'une classe, une à une dans l'ordre de leurs noms, comme la
 // disent les outils : chaque soumission écartée et chaque fichier mis de côté a sa ligne sur
-// l'erreur standard, préfixée du nom de l'outil, à mesure qu'on les trouve.
+// l'erreur standard, préfixée du nom de l'outil, à mesure qu'on les trouve. Les noms et les
+// raisons y sont écrits comme sur la sortie texte (texteLisible) : aucun ne peut commander le
+// terminal ni forger une ligne.
 #pragma once
 #include <cstddef>
 #include <iosfwd>
@@ -35,7 +37,9 @@ void signalerMisDeCote(std::string_view outil, const std::vector<MisDeCote>& lis
                        std::ostream& erreurs);
 
 // Lit les soumissions désignées, dans leur ordre ; "OUTIL : soumission écartée : NOM (raison)"
-// pour chacune qui ne peut l'être entière. `etape` dit ce qui se lit.
+// pour chacune qui ne peut l'être entière, "OUTIL : lien symbolique lu dans NOM : FICHIER (vers
+// CIBLE, dans la soumission)" pour chaque lien lu d'une soumission lue. `etape` dit ce qui se
+// lit.
 ClasseLue lireClasse(SoumissionsDesignees designees, std::size_t tailleMax, std::string_view outil,
                      std::ostream& erreurs, std::string& etape);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 
 #include "lecture.hpp"
 
@@ -19,7 +20,40 @@ bool metadonneesMacos(std::string_view nom) {
          nom.find("/__MACOSX/") != std::string_view::npos;
 }
 
+// `nom` avec " (k)" avant son extension : "tp.c" devient "tp (2).c".
+std::string numerote(const std::string& nom, std::size_t k) {
+  const std::size_t barre = nom.rfind('/');
+  const std::size_t point = nom.rfind('.');
+  const std::size_t coupe =
+      point != std::string::npos && point > (barre == std::string::npos ? 0 : barre + 1)
+          ? point
+          : nom.size();
+  return nom.substr(0, coupe) + " (" + std::to_string(k) + ")" + nom.substr(coupe);
+}
+
 }  // namespace
+
+std::vector<std::string> nomsDistincts(const std::vector<std::string>& noms, bool avantLExtension) {
+  std::map<std::string, std::size_t> compte;
+  for (const std::string& n : noms) ++compte[n];
+  std::set<std::string> pris(noms.begin(), noms.end());
+  std::set<std::string> vus;
+  std::vector<std::string> distincts;
+  distincts.reserve(noms.size());
+  for (const std::string& n : noms) {
+    if (compte[n] == 1 || vus.insert(n).second) {
+      distincts.push_back(n);
+      continue;
+    }
+    std::string autre;
+    for (std::size_t k = 2;; ++k) {
+      autre = avantLExtension ? numerote(n, k) : n + " (" + std::to_string(k) + ")";
+      if (pris.insert(autre).second) break;
+    }
+    distincts.push_back(std::move(autre));
+  }
+  return distincts;
+}
 
 bool estSource(const fs::path& p) {
   const std::string e = p.extension().string();
@@ -47,8 +81,14 @@ void Recueil::ajouter(std::string nom, std::string texte) {
   if (!texte.empty()) lue_.fichiers.emplace_back(std::move(nom), std::move(texte));
 }
 
+bool Recueil::enDouble(const std::string& nom, const std::string& cle) {
+  if (vues_.emplace(nom, cle).second) return false;
+  mettreDeCote(nom, "nom en double : une entrée de ce nom est déjà lue, celle-ci ne l'est pas");
+  return true;
+}
+
 void Recueil::fichierDuDisque(const fs::path& chemin, const std::string& nom) {
-  if (ecartee()) return;
+  if (ecartee() || enDouble(nom, chemin.string())) return;
   if (estConteneur(nom)) {
     Conteneur a = Conteneur::duFichier(chemin.string());
     conteneur(a, nom + "/", 0, chemin.string());
@@ -74,16 +114,17 @@ void Recueil::conteneur(Conteneur& a, const std::string& prefixe, int profondeur
   while (!ecartee() && a.suivante(e)) {
     const std::optional<std::string> propre = cheminRelatif(e.nom);
     if (!propre) {
-      mettreDeCote(prefixe + e.nom, "chemin absolu ou qui remonte par .., ignoré");
+      mettreDeCote(prefixe + nomEnUtf8(e.nom, e.codage),
+                   "chemin absolu ou qui remonte par .., ignoré");
     } else if (!propre->empty()) {
-      entree(a, e, prefixe + *propre, profondeur);
+      entree(a, e, prefixe + nomEnUtf8(*propre, e.codage), prefixe + *propre, profondeur);
     }
   }
   if (!ecartee() && !a.erreur().empty()) ecarter(origine + " : " + a.erreur());
 }
 
 void Recueil::entree(Conteneur& a, const EntreeDeConteneur& e, const std::string& nom,
-                     int profondeur) {
+                     const std::string& cle, int profondeur) {
   if (ecartee() || e.genre == GenreDEntree::Dossier) return;
   if (metadonneesMacos(nom)) {
     // Une seule ligne pour tout ce que macOS a ajouté.
@@ -100,6 +141,7 @@ void Recueil::entree(Conteneur& a, const EntreeDeConteneur& e, const std::string
     return mettreDeCote(nom, "archive dans une archive, trop profonde pour être ouverte");
   }
   if (!source) return ouvrir(a, e, nom, nom + "/", profondeur - 1);
+  if (enDouble(nom, cle)) return;
   if (e.chiffree) return ecarter(nom + " : contenu chiffré (protégé par un mot de passe)");
   // Une taille annoncée trop grande écarte la soumission sans rien décompresser.
   std::string texte;
@@ -146,6 +188,12 @@ SoumissionLue Recueil::terminer() && {
   } else if (lue_.fichiers.empty()) {
     lue_.ecartee = "vide";
   }
+  // Deux fichiers d'octets différents que leur lecture en UTF-8 a rendus homonymes : le second
+  // prend un numéro.
+  std::vector<std::string> noms;
+  for (const auto& f : lue_.fichiers) noms.push_back(f.first);
+  noms = nomsDistincts(noms, true);
+  for (std::size_t k = 0; k < noms.size(); ++k) lue_.fichiers[k].first = std::move(noms[k]);
   std::stable_sort(lue_.fichiers.begin(), lue_.fichiers.end(),
                    [](const auto& x, const auto& y) { return x.first < y.first; });
   return std::move(lue_);

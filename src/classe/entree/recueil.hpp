@@ -2,10 +2,13 @@
 // ses sources C gardées tant que leur total tient dans la limite, les archives qu'elle
 // contient ouvertes un niveau plus bas, le reste mis de côté avec sa raison. La première
 // erreur qui l'empêche d'être lue entière l'écarte : en comparer une partie fausserait ses
-// scores.
+// scores. Les noms sont en UTF-8 (ce qui n'en est pas lu en Windows-1252, ou en CP437 dans un
+// zip) ; deux fichiers de noms différents que cette lecture rend égaux restent deux, le second
+// renommé, et une entrée qui porte le même nom qu'une autre déjà lue est mise de côté.
 #pragma once
 #include <cstddef>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +20,11 @@ namespace plagiat {
 
 // Un fichier C ou un en-tête, à son extension : .c ou .h, en minuscules.
 bool estSource(const std::filesystem::path& p);
+
+// Ces noms, dans leur ordre, rendus deux à deux différents : le premier de chaque nom le garde,
+// les suivants prennent " (2)", " (3)"... (avant l'extension si `avantLExtension`), sans
+// jamais prendre un nom de la liste.
+std::vector<std::string> nomsDistincts(const std::vector<std::string>& noms, bool avantLExtension);
 
 // Les octets de source qu'une soumission peut avoir, par défaut (--taille-max).
 constexpr std::size_t tailleMaxParDefaut = 8'000'000;
@@ -48,8 +56,11 @@ class Recueil {
                  const std::string& origine);
 
   // L'entrée `e` que suivante() vient de rendre, nommée `nom` dans la soumission : une source
-  // se lit, une archive s'ouvre si `profondeur` est positive, le reste est mis de côté.
-  void entree(Conteneur& a, const EntreeDeConteneur& e, const std::string& nom, int profondeur);
+  // se lit, une archive s'ouvre si `profondeur` est positive, le reste est mis de côté. `cle`
+  // dit d'où elle vient, octet pour octet : une autre source de même nom et de même clé est la
+  // même entrée en double, mise de côté.
+  void entree(Conteneur& a, const EntreeDeConteneur& e, const std::string& nom,
+              const std::string& cle, int profondeur);
 
   // Ouvre l'archive que contient l'entrée `e` (nommée `nom` dans les erreurs) : ses entrées se
   // nomment `prefixe` suivi de leur chemin, ses archives s'ouvrent sur `profondeur` niveaux.
@@ -66,12 +77,15 @@ class Recueil {
  private:
   void ajouter(std::string nom, std::string texte);
   void ecarterPourLaTaille();
+  // Vrai, et la source est mise de côté, si une source de ce nom et de cette clé est déjà vue.
+  bool enDouble(const std::string& nom, const std::string& cle);
 
   std::string soumission_;
   std::size_t tailleMax_;
   std::size_t total_ = 0;
   std::size_t sources_ = 0;
   bool macosVu_ = false;
+  std::set<std::pair<std::string, std::string>> vues_;  // nom, clé
   SoumissionLue lue_;
 };
 

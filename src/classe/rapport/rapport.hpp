@@ -19,11 +19,11 @@ namespace plagiat {
 
 // Ce qui a été lancé, que le rapport HTML rappelle.
 struct Execution {
-  std::string date;                    // "2025-03-02 14:05"
-  std::string version;                 // celle de l'outil
-  std::vector<std::string> arguments;  // la ligne de commande, sans le nom de l'outil
-  std::vector<std::string> modeles;    // les chemins du code distribué
-  double seuilDeSignalement = 0;       // de 0 à 1
+  std::string date;                      // "2025-03-02 14:05"
+  std::string version;                   // celle de l'outil
+  std::vector<std::string> arguments;    // la ligne de commande, sans le nom de l'outil
+  std::vector<std::string> modeles;      // les chemins du code distribué
+  double seuilDeSignalement = 0;         // de 0 à 1
   std::vector<std::string> classe = {};  // les chemins des soumissions, que le titre nomme
 };
 

@@ -69,6 +69,12 @@ TEST(Conteneur, CheminRelatif) {
       {"rendu/../tp.c", {}},
       {"..", {}},
       {"a..b/c.c", "a..b/c.c"},
+      // Une lettre de lecteur de Windows : un chemin absolu, ou relatif à un autre lecteur.
+      {"C:/dave/tp.c", {}},
+      {"C:\\eve\\tp.c", {}},
+      {"d:tp.c", {}},
+      {"rendu/C:/tp.c", "rendu/C:/tp.c"},
+      {"1:/tp.c", "1:/tp.c"},
   };
   for (const auto& [nom, attendu] : cas) EXPECT_EQ(cheminRelatif(nom), attendu) << nom;
 }
@@ -171,5 +177,26 @@ TEST_F(Archives, BombeArreteeALaLimite) {
     texte.clear();
     EXPECT_EQ(a.lire(texte, 1'000'000), Contenu::Lu) << format;
     EXPECT_EQ(texte, "int suite;\n") << format;
+  }
+}
+
+// Un nom se rend tel que l'archive le donne, avec le codage où lire ce qui n'y est pas de
+// l'UTF-8 : CP437 dans un zip (qui ne dit l'UTF-8 que par un drapeau), Windows-1252 ailleurs.
+TEST(Conteneur, CodageDesNoms) {
+  const struct {
+    std::string octets;
+    CodageDesNoms codage;
+  } cas[] = {
+      {essai::zipBrut({{"\x82l\x8ave.c", "int x;"}}), CodageDesNoms::Cp437},
+      {essai::archive("zip", {{"élève.c", "int x;"}}), CodageDesNoms::Cp437},
+      {essai::archive("tar.gz", {{"élève.c", "int x;"}}), CodageDesNoms::Windows1252},
+      {essai::archive("7z", {{"élève.c", "int x;"}}), CodageDesNoms::Windows1252},
+  };
+  for (const auto& c : cas) {
+    Conteneur a = Conteneur::enMemoire(c.octets);
+    EntreeDeConteneur e;
+    ASSERT_TRUE(a.suivante(e)) << a.erreur();
+    EXPECT_EQ(e.codage, c.codage) << e.nom;
+    EXPECT_EQ(nomEnUtf8(e.nom, e.codage), "élève.c") << e.nom;
   }
 }

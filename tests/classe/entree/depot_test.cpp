@@ -351,3 +351,170 @@ TEST_F(Depot, ArchiveDeClasseIllisible) {
                                " : archive tronquée ; la lecture s'arrête là, les entrées "
                                "suivantes manquent\n");
 }
+
+// Deux soumissions n'ont jamais le même nom, quels que soient ceux des étudiants : un nom qui
+// s'écrit déjà comme celui d'un homonyme distingué par son identifiant, deux noms d'octets
+// différents qu'une même lecture en UTF-8 rendrait égaux.
+TEST_F(Depot, NomsDistinctsQuelsQueSoientCeuxDesEtudiants) {
+  const std::string c = "int f(void) { return 1; }\n";
+  const std::string zip =
+      fichier("export.zip", essai::archive("zip", {{"Jean Dupont_11_assignsubmission_file_/a.c", c},
+                                                   {"Jean Dupont_12_assignsubmission_file_/a.c", c},
+                                                   {"Jean Dupont (11)_13_assignsubmission_file_/"
+                                                    "a.c",
+                                                    c},
+                                                   {"Jean Dupont (11)_13_assignsubmission_file_/"
+                                                    "notes.txt",
+                                                    c}}));
+  const SoumissionsDesignees d = soumissionsDesignees({zip}, erreurs);
+  EXPECT_EQ(
+      noms(d.soumissions),
+      (std::vector<std::string>{"Jean Dupont (11)", "Jean Dupont (11) (13)", "Jean Dupont (12)"}));
+  EXPECT_EQ(identifiants(d.soumissions), (std::vector<std::string>{"11", "13", "12"}));
+  ASSERT_EQ(d.soumissions.size(), 3u);
+  // Ce qui est mis de côté suit le nom de sa soumission.
+  EXPECT_EQ(
+      misDeCote(d.soumissions[1].lue->misDeCote),
+      std::vector<std::string>{"Jean Dupont (11) (13)|notes.txt|pas une source C (.c ou .h)"});
+
+  // "élève" en Latin-1 et en UTF-8 : deux dossiers, deux soumissions.
+  dossiers({"classe", "classe/\xe9l\xe8ve", "classe/élève", "classe/\xe8l\xe9ve"});
+  fichier("classe/\xe9l\xe8ve/a.c", c);
+  fichier("classe/élève/a.c", c);
+  fichier("classe/\xe8l\xe9ve/a.c", c);
+  EXPECT_EQ(noms(soumissionsDesignees({chemin("classe")}, erreurs).soumissions),
+            (std::vector<std::string>{"èléve", "élève", "élève (2)"}));
+}
+
+// Un lien d'une soumission qui sort de son dossier n'est pas lu : il ferait lire à l'outil le
+// fichier d'un autre étudiant ou du système. Un lien qui y reste se lit, et il est nommé.
+TEST_F(Depot, LiensDansLeDossierDUneSoumission) {
+  dossiers({"classe", "classe/alice", "classe/carol", "classe/zoe", "classe/zoe/src"});
+  fichier("classe/alice/tp.c", "int alice;");
+  ASSERT_EQ(symlink("../alice/tp.c", chemin("classe/carol/tp.c").c_str()), 0);
+  ASSERT_EQ(symlink("/etc/passwd", chemin("classe/carol/secret.h").c_str()), 0);
+  fichier("classe/zoe/src/tp.c", "int zoe;");
+  ASSERT_EQ(symlink("src/tp.c", chemin("classe/zoe/copie.c").c_str()), 0);
+  // Un lien qui sort puis revient reste dans la soumission.
+  ASSERT_EQ(symlink("../../zoe/src/tp.c", chemin("classe/zoe/src/retour.c").c_str()), 0);
+  const SoumissionsDesignees d = soumissionsDesignees({chemin("classe")}, erreurs);
+  EXPECT_EQ(erreurs.str(), "");
+  ASSERT_EQ(noms(d.soumissions), (std::vector<std::string>{"alice", "carol", "zoe"}));
+  EXPECT_TRUE(d.soumissions[1].fichiers.empty());
+  EXPECT_EQ(
+      misDeCote(d.soumissions[1].misDeCote),
+      (std::vector<std::string>{"carol|secret.h|lien symbolique qui sort de la soumission, ignoré",
+                                "carol|tp.c|lien symbolique qui sort de la soumission, ignoré"}));
+  EXPECT_EQ(lireFichiers(d.soumissions[1]).ecartee,
+            "aucun fichier .c ni .h (mis de côté : secret.h, tp.c)");
+  EXPECT_EQ(fichiers(d.soumissions[2]),
+            (std::vector<std::string>{"copie.c", "src/retour.c", "src/tp.c"}));
+  EXPECT_EQ(d.soumissions[2].liens, (std::vector<std::pair<std::string, std::string>>{
+                                        {"copie.c", "src/tp.c"}, {"src/retour.c", "src/tp.c"}}));
+}
+
+// Un chemin donné deux fois, tel quel ou par un autre chemin, n'est lu qu'une fois ; s'il n'en
+// reste qu'un, il se lit comme un chemin seul.
+TEST_F(Depot, CheminDonneDeuxFois) {
+  dossiers({"zoe"});
+  fichier("zoe/a.c", "int a;");
+  fichier("b.c", "int b;");
+  const SoumissionsDesignees d = soumissionsDesignees(
+      {chemin("zoe"), chemin("b.c"), chemin("zoe") + "/", chemin("zoe/../b.c")}, erreurs);
+  EXPECT_EQ(noms(d.soumissions), (std::vector<std::string>{chemin("b.c"), chemin("zoe")}));
+  EXPECT_EQ(erreurs.str(), "plagiat-classe : " + chemin("zoe") +
+                               "/ : même fichier ou dossier que " + chemin("zoe") +
+                               ", lu une seule fois\n"
+                               "plagiat-classe : " +
+                               chemin("zoe/../b.c") + " : même fichier ou dossier que " +
+                               chemin("b.c") + ", lu une seule fois\n");
+  const std::string zip = fichier(
+      "classe.zip", essai::archive("zip", {{"alice/tp.c", "int a;"}, {"bob/tp.c", "int b;"}}));
+  erreurs.str("");
+  EXPECT_EQ(noms(soumissionsDesignees({zip, zip}, erreurs, tailleMaxParDefaut, "plagiat-archive")
+                     .soumissions),
+            (std::vector<std::string>{"alice", "bob"}));
+  EXPECT_EQ(erreurs.str(), "plagiat-archive : " + zip + " : même fichier ou dossier que " + zip +
+                               ", lu une seule fois\n");
+}
+
+// L'archive d'une classe qui ne se lit pas comme il faut : vide, un tube (elle se lit deux fois),
+// une entrée qu'on ne peut passer sans décompresser plus que --taille-max.
+TEST_F(Depot, ArchiveDeClasseVideTubeOuBombe) {
+  const std::string vide = fichier("vide.zip", essai::archive("zip", {}));
+  EXPECT_TRUE(soumissionsDesignees({vide}, erreurs).soumissions.empty());
+  EXPECT_EQ(erreurs.str(), "plagiat-classe : archive illisible : " + vide + " (archive vide)\n");
+
+  ASSERT_EQ(mkfifo(chemin("tube.zip").c_str(), 0600), 0);
+  erreurs.str("");
+  EXPECT_TRUE(soumissionsDesignees({chemin("tube.zip")}, erreurs).soumissions.empty());
+  EXPECT_EQ(erreurs.str(), "plagiat-classe : archive illisible : " + chemin("tube.zip") +
+                               " (pas un fichier ordinaire : l'archive d'une classe se lit deux "
+                               "fois)\n");
+
+  // Cinq millions d'octets de zéros dans le dossier de zoe, après les autres : tout ce qui
+  // précède se lit, zoe est écartée, ce qui suit n'est pas atteint.
+  for (const char* format : {"tar.gz", "tar.xz", "7z"}) {
+    const std::string bombe =
+        fichier(std::string("bombe.") + format,
+                essai::archive(format, {{"alice/tp.c", "int a;"},
+                                        {"bob/tp.c", "int b;"},
+                                        {"zoe/tp.c", "int z;"},
+                                        {"zoe/video.bin", "", Membre::Fichier, 5'000'000},
+                                        {"zoe/z.c", "int z2;"},
+                                        {"zz/tp.c", "int zz;"}}));
+    erreurs.str("");
+    const SoumissionsDesignees d = soumissionsDesignees({bombe}, erreurs, 1'000'000);
+    EXPECT_EQ(erreurs.str(), "plagiat-classe : " + bombe +
+                                 " : zoe/video.bin : plus de 1000000 octets décompressés "
+                                 "(--taille-max) ; la lecture s'arrête là, les entrées "
+                                 "suivantes manquent\n")
+        << format;
+    ASSERT_EQ(noms(d.soumissions), (std::vector<std::string>{"alice", "bob", "zoe"})) << format;
+    EXPECT_EQ(lus(d.soumissions[1]), std::vector<std::string>{"tp.c"}) << format;
+    EXPECT_EQ(lus(d.soumissions[2]),
+              std::vector<std::string>{
+                  "écartée : archive de la classe illisible : zoe/video.bin : plus de 1000000 "
+                  "octets décompressés (--taille-max)"})
+        << format;
+  }
+  // Un zip passe une entrée sans la décompresser : rien ne l'arrête.
+  const std::string zip =
+      fichier("bombe.zip", essai::archive("zip", {{"alice/tp.c", "int a;"},
+                                                  {"zoe/video.bin", "", Membre::Fichier, 5'000'000},
+                                                  {"zz/tp.c", "int zz;"}}));
+  erreurs.str("");
+  EXPECT_EQ(noms(soumissionsDesignees({zip}, erreurs, 1'000'000).soumissions),
+            (std::vector<std::string>{"alice", "zoe", "zz"}));
+  EXPECT_EQ(erreurs.str(), "");
+}
+
+// Une archive de classe qui s'arrête en chemin alors que la liste de ses entrées était entière
+// (un zip, par son répertoire central) : celles qu'elle n'a pas atteintes le disent, au lieu de
+// n'avoir « aucun fichier ».
+TEST_F(Depot, ArchiveDeClasseArreteeAvantDesSoumissions) {
+  const std::string carol =
+      repeter("int f(int x) { while (x > 0) { x = x - 1; } return x; }\n", 5000);
+  std::string zip = essai::archive("zip", {{"alice/tp.c", "int a;"},
+                                           {"bob/tp.c", "int b;"},
+                                           {"carol/tp.c", carol},
+                                           {"dave/tp.c", "int d;"},
+                                           {"erin/tp.c", "int e;"}});
+  // Les octets de carol abîmés, au milieu de son contenu compressé.
+  const std::size_t debut = zip.find("carol/tp.c");
+  for (std::size_t k = debut + 100; k < debut + 200; ++k) zip[k] = static_cast<char>(~zip[k]);
+  const SoumissionsDesignees d = soumissionsDesignees({fichier("classe.zip", zip)}, erreurs);
+  ASSERT_EQ(noms(d.soumissions),
+            (std::vector<std::string>{"alice", "bob", "carol", "dave", "erin"}));
+  EXPECT_EQ(lus(d.soumissions[1]), std::vector<std::string>{"tp.c"});
+  EXPECT_EQ(lus(d.soumissions[2]), std::vector<std::string>{"écartée : tp.c : archive tronquée"});
+  for (const std::size_t k : {3u, 4u}) {
+    EXPECT_EQ(lus(d.soumissions[k]),
+              std::vector<std::string>{"écartée : non lue : l'archive de la classe s'arrête avant "
+                                       "elle (archive tronquée)"})
+        << k;
+  }
+  EXPECT_EQ(erreurs.str(), "plagiat-classe : " + chemin("classe.zip") +
+                               " : archive tronquée ; la lecture s'arrête là, les entrées "
+                               "suivantes manquent\n");
+}

@@ -176,3 +176,26 @@ TEST_F(RecueilSurDisque, ArchiveDansUnDossier) {
   abime.fichierDuDisque(fichier("abime.zip", "PK\x03\x04 pas vraiment"), "abime.zip");
   EXPECT_EQ(std::move(abime).terminer().ecartee.rfind(chemin("abime.zip") + " : archive", 0), 0u);
 }
+
+// Une entrée qui porte le nom d'une source déjà lue est mise de côté et nommée, au lieu de
+// donner deux fichiers de même nom (que l'archive des années passées ne saurait exporter).
+// Deux noms d'octets différents qui se lisent pareil en UTF-8 restent deux fichiers.
+TEST(Recueil, NomsEnDouble) {
+  const SoumissionLue l = lireArchive(essai::archive(
+      "zip", {{"tp.c", "int premier;\n"}, {"./tp.c", "int second;\n"}, {"a.c", "int a;\n"}}));
+  EXPECT_EQ(l.ecartee, "");
+  EXPECT_EQ(noms(l), (std::vector<std::string>{"a.c", "tp.c"}));
+  EXPECT_EQ(l.fichiers[1].second, "int premier;\n");
+  EXPECT_EQ(misDeCote(l), std::vector<std::string>{"tp.c : nom en double : une entrée de ce nom "
+                                                   "est déjà lue, celle-ci ne l'est pas"});
+
+  // Un zip sans drapeau UTF-8 : "é" s'y écrit 0x82 en page de code 437, ou en UTF-8 par un
+  // outil qui n'a pas mis le drapeau.
+  const SoumissionLue z = lireArchive(essai::zipBrut({{"\x82t\x82.c", "int cp437;\n"},
+                                                      {"été.c", "int utf8;\n"},
+                                                      {"\x8al\x82ve.c", "int eleve;\n"}}));
+  EXPECT_EQ(z.ecartee, "");
+  EXPECT_EQ(noms(z), (std::vector<std::string>{"èléve.c", "été (2).c", "été.c"}));
+  EXPECT_EQ(z.fichiers[1].second, "int utf8;\n");
+  EXPECT_TRUE(z.misDeCote.empty());
+}

@@ -16,6 +16,7 @@
 #include "caracteres.hpp"
 #include "classe/analyse.hpp"
 #include "classe/entree/depot.hpp"
+#include "classe/rapport/html.hpp"
 #include "classe/rapport/rapport.hpp"
 #include "lecture.hpp"
 #include "outils/ligne_de_commande.hpp"
@@ -27,10 +28,9 @@
 namespace {
 
 constexpr std::string_view usage =
-    "usage : plagiat-classe [--modele FICHIER]... [--archive ARCHIVE]... [--format "
-    "texte|csv|json]\n"
-    "                       [--html FICHIER] [--seuil S] [--tout] [--rarete P] [--taille-max MO]\n"
-    "                       [-j N] CHEMIN...\n"
+    "usage : plagiat-classe [--modele FICHIER]... [--archive ARCHIVE]...\n"
+    "                       [--format texte|csv|json] [--html FICHIER] [--force] [--seuil S]\n"
+    "                       [--tout] [--rarete P] [--taille-max MO] [-j N] CHEMIN...\n"
     "        plagiat-classe --help | --version\n";
 
 constexpr std::string_view aide =
@@ -61,7 +61,9 @@ constexpr std::string_view aide =
     "                      de cette archive de plagiat-archive qui lui ressemblent (option\n"
     "                      répétable)\n"
     "  --format F          sortie standard en texte (par défaut), csv ou json\n"
-    "  --html FICHIER      écrit aussi un rapport HTML autonome dans FICHIER\n"
+    "  --html FICHIER      écrit aussi un rapport HTML autonome dans FICHIER ; un fichier déjà\n"
+    "                      là n'est remplacé que s'il est un rapport de plagiat-classe\n"
+    "  --force             remplace aussi un fichier qui n'est pas un rapport\n"
     "  --seuil S           les sorties texte et HTML listent les paires de score au moins S\n"
     "                      (de 0 à 1) au lieu des paires signalées ; CSV et JSON les listent\n"
     "                      toutes\n"
@@ -90,10 +92,10 @@ const plagiat::LigneDeCommande ligne{
     "plagiat-classe",
     usage,
     aide,
-    {"--tout"},
+    {"--tout", "--force"},
     {"--modele", "--archive", "--format", "--html", "--seuil", "--taille-max", "--rarete", "-j"},
-    {"--modele", "--archive", "--format", "--html", "--seuil", "--tout", "--taille-max", "--rarete",
-     "-j", "--help", "--version"}};
+    {"--modele", "--archive", "--format", "--html", "--force", "--seuil", "--tout", "--taille-max",
+     "--rarete", "-j", "--help", "--version"}};
 
 struct Options {
   plagiat::DemandeDAnalyse demande;
@@ -101,12 +103,17 @@ struct Options {
   std::optional<std::string> html;
   std::optional<double> seuil;
   bool tout = false;
+  bool force = false;  // --html remplace aussi un fichier qui n'est pas un rapport
 };
 
 // La valeur de l'option `nom` dans `o` ; faux, et `erreur`, si elle est refusée.
 bool lireOption(Options& o, std::string_view nom, const std::string& v, std::string& erreur) {
   if (nom == "--tout") {
     o.tout = true;
+    return true;
+  }
+  if (nom == "--force") {
+    o.force = true;
     return true;
   }
   if ((nom == "--modele" || nom == "--archive" || nom == "--html") && v.empty()) {
@@ -206,6 +213,15 @@ int executer(int argc, char** argv, std::string& etape) {
       std::cerr << "plagiat-classe : le rapport " << plagiat::texteLisible(*o.html)
                 << " serait écrit sur une entrée ou dans un dossier d'entrée : "
                 << plagiat::texteLisible(touchee) << "\n"
+                << usage;
+      return 2;
+    }
+    // Un fichier déjà là qui n'est pas un rapport (une entrée donnée à la place du rapport,
+    // un document) n'est pas remplacé sans --force.
+    if (!o.force && !plagiat::remplacable(*o.html)) {
+      std::cerr << "plagiat-classe : le rapport " << plagiat::texteLisible(*o.html)
+                << " remplacerait un fichier qui n'est pas un rapport de plagiat-classe (--force "
+                   "le remplace)\n"
                 << usage;
       return 2;
     }

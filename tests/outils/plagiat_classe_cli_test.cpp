@@ -36,6 +36,10 @@ class ClasseCli : public DossierTemporaire {
 // mise en page changés : leurs flux ont 179 symboles chacun, tous couverts par trois tuiles
 // (87, 52 et 40 symboles), dont aucune ne passe d'un fichier de bob à l'autre. Leurs blocs ont
 // deux à deux la même structure.
+// Un rapport d'un lancement précédent, que le suivant peut remplacer.
+const std::string ancienRapport =
+    "<!DOCTYPE html>\n<meta name=\"generator\" content=\"plagiat-classe\">\nancien\n";
+
 const std::string copieAttendue =
     "1. 100.0 %  (blocs 100.0 %)  alice ~ bob\n"
     "    tp.c:15-29 ~ src/tri.c:2-15, 87 jetons\n"
@@ -354,7 +358,7 @@ TEST_F(ClasseHostile, RapportJamaisAMoitieEcrit) {
   }
   const std::string cible = chemin("rapport.html");
   for (const int signal : {SIGTERM, SIGINT, SIGKILL}) {
-    ecrire(cible, "ancien");
+    ecrire(cible, ancienRapport);
     const pid_t pid = fork();
     if (pid == 0) {
       const int nul = open("/dev/null", O_WRONLY);
@@ -371,7 +375,7 @@ TEST_F(ClasseHostile, RapportJamaisAMoitieEcrit) {
       kill(pid, signal);
       waitpid(pid, &etat, 0);
       EXPECT_TRUE(WIFSIGNALED(etat) && WTERMSIG(etat) == signal) << signal;
-      EXPECT_EQ(contenu(cible), "ancien") << signal;
+      EXPECT_EQ(contenu(cible), ancienRapport) << signal;
       // Le temporaire est effacé, sauf par SIGKILL qui ne laisse rien faire.
       if (signal != SIGKILL) {
         EXPECT_EQ(temporaires(), std::vector<std::string>{}) << signal;
@@ -487,7 +491,7 @@ TEST_F(ClasseHostile, RapportSurUnTubeUnPeripheriqueOuUnLien) {
   // Un lien vers un fichier ordinaire, puis un lien brisé : le fichier désigné est remplacé,
   // ou créé.
   mkdir(chemin("vrai").c_str(), 0755);
-  fichier("vrai/rapport.html", "ancien");
+  fichier("vrai/rapport.html", ancienRapport);
   ASSERT_EQ(symlink("vrai/rapport.html", chemin("lien.html").c_str()), 0);
   ASSERT_EQ(symlink("vrai/neuf.html", chemin("brise.html").c_str()), 0);
   for (const auto& [lien, vrai] :
@@ -796,7 +800,8 @@ TEST_F(ClasseCli, ManuelEtCompletion) {
     std::vector<std::string> mots;
     std::vector<std::string> propositions;
   } cas[] = {
-      {{"plagiat-classe", "--for"}, {"--format"}},
+      {{"plagiat-classe", "--for"}, {"--format", "--force"}},
+      {{"plagiat-classe", "--form"}, {"--format"}},
       {{"plagiat-classe", "--format", ""}, {"texte", "csv", "json"}},
       {{"plagiat-classe", "--format", "c"}, {"csv"}},
       {{"plagiat-classe", "--format=j"}, {"--format=json"}},
@@ -806,4 +811,28 @@ TEST_F(ClasseCli, ManuelEtCompletion) {
   for (const auto& c : cas) {
     EXPECT_EQ(essai::completer(script, "_plagiat_classe", c.mots), c.propositions) << c.mots.back();
   }
+}
+
+// Des arguments inversés (--html devoir.zip dossier/) ne remplacent pas un fichier qui n'est pas
+// un rapport : le statut 2 avant tout travail, le fichier intact ; un ancien rapport, un fichier
+// vide ou --force se remplacent.
+TEST_F(ClasseHostile, RapportNeRemplacePasCeQuiNEnEstPasUn) {
+  const std::string devoir = fichier("devoir.zip", "PK\x03\x04 un export");
+  const Resultat r = lancer({"--html", devoir, classe});
+  EXPECT_EQ(r.statut, 2);
+  EXPECT_EQ(r.sortie, "");
+  EXPECT_EQ(r.erreurs.rfind("plagiat-classe : le rapport " + devoir +
+                                " remplacerait un fichier qui n'est pas un rapport de "
+                                "plagiat-classe (--force le remplace)\nusage : ",
+                            0),
+            0u)
+      << r.erreurs;
+  EXPECT_EQ(contenu(devoir), "PK\x03\x04 un export");
+  for (const std::string& avant : {ancienRapport, std::string()}) {
+    const std::string page = fichier("page.html", avant);
+    EXPECT_EQ(lancer({"--html", page, classe}).statut, 0);
+    EXPECT_TRUE(contenu(page).starts_with("<!DOCTYPE html>"));
+  }
+  EXPECT_EQ(lancer({"--force", "--html", devoir, classe}).statut, 0);
+  EXPECT_TRUE(contenu(devoir).starts_with("<!DOCTYPE html>"));
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 
 #include "classe/rapport/echappement.hpp"
@@ -221,6 +222,19 @@ std::string listeDesGroupes(const Rapport& r) {
 
 }  // namespace
 
+bool remplacable(const std::string& chemin) {
+  std::error_code ec;
+  const std::filesystem::file_status etat = std::filesystem::status(chemin, ec);
+  if (ec || !std::filesystem::is_regular_file(etat)) return true;
+  std::ifstream f(chemin, std::ios::binary);
+  std::string debut(4096, '\0');
+  f.read(debut.data(), static_cast<std::streamsize>(debut.size()));
+  debut.resize(static_cast<std::size_t>(f.gcount()));
+  if (!f && !f.eof()) return false;  // illisible : rien n'en dit ce qu'il est
+  return debut.empty() || debut.find(marqueDuRapport) != std::string::npos ||
+         debut.find("<title>plagiat-classe : rapport</title>") != std::string::npos;
+}
+
 std::size_t pairesDetailleesParLaPage(const Rapport& r) {
   const std::size_t listees = std::min(pairesRetenues(r).size(), rangsDuClassement);
   return listees + std::min(r.paires.size() - listees, pairesEnPlus);
@@ -254,9 +268,9 @@ void ecrireHtml(const Rapport& r, std::ostream& sortie) {
   }
   std::string h =
       "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<title>plagiat-classe : " +
-      echapperHtml(titre) + "</title>\n<style>\n";
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n" +
+      std::string(marqueDuRapport) + "\n<title>plagiat-classe : " + echapperHtml(titre) +
+      "</title>\n<style>\n";
   h += styleDeLaPage;
   h += "</style>\n</head>\n<body>\n<h1>Rapport de plagiat-classe</h1>\n<p>" +
        echapperHtml(resume(r));

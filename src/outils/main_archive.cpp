@@ -1,7 +1,11 @@
 // plagiat-archive : tient l'archive des soumissions passées, que plagiat-classe consulte.
 // Ici, les commandes, l'aide et le déroulement ; l'archive elle-même, c'est
-// classe/archive_passee.hpp.
+// classe/passe/archive.hpp.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -17,6 +21,7 @@
 #include "classe/passe/archive_sqlite.hpp"
 #include "classe/passe/exportation.hpp"
 #include "classe/score/parallele.hpp"
+#include "lecture.hpp"
 #include "outils/ligne_de_commande.hpp"
 #include "outils/options.hpp"
 #include "outils/outil.hpp"
@@ -44,13 +49,14 @@ constexpr std::string_view aide =
     "                      comme les lit plagiat-classe ; crée l'archive si elle n'existe pas.\n"
     "                      Une soumission que l'étiquette a déjà, au même nom et au même\n"
     "                      contenu, n'est gardée qu'une fois ; au même nom et d'un autre\n"
-    "                      contenu, elle fait échouer l'ajout\n"
+    "                      contenu, elle fait échouer l'ajout. Un CHEMIN absolu ou qui\n"
+    "                      remonte par .. nomme sa soumission sans sa racine ni ses ..\n"
     "  lister ARCHIVE      les étiquettes, leur nombre de soumissions et leurs dates d'ajout\n"
     "  retirer ARCHIVE ETIQUETTE\n"
     "                      retire l'étiquette et toutes ses soumissions\n"
     "  exporter ARCHIVE ETIQUETTE DOSSIER\n"
     "                      réécrit les fichiers de l'étiquette, octet pour octet, dans\n"
-    "                      DOSSIER/SOUMISSION/FICHIER, sans rien écraser\n"
+    "                      DOSSIER/SOUMISSION/FICHIER, sans rien écraser, tout ou rien\n"
     "  verifier ARCHIVE    vérifie l'intégrité du fichier et la cohérence de l'archive\n"
     "\n"
     "Options :\n"
@@ -62,13 +68,17 @@ constexpr std::string_view aide =
     "  --version           affiche la version\n"
     "\n"
     "Chaque écriture se fait tout entière ou pas du tout : un ajout interrompu, un disque\n"
-    "plein laissent l'archive comme avant. Une écriture attend, une minute au plus, que\n"
-    "celle d'un autre se termine ; une lecture n'attend pas.\n"
+    "plein laissent l'archive comme avant, et une écriture faite est dans le fichier même.\n"
+    "Une écriture attend, une minute au plus, que celle d'un autre se termine ; une lecture\n"
+    "n'attend pas, voit un seul état de l'archive et ne change rien au fichier, qu'elle lit\n"
+    "aussi sur un support en lecture seule. Une archive endommagée est refusée par chaque\n"
+    "commande ; verifier dit ses défauts.\n"
     "\n"
-    "Statut : 0 si la commande a réussi, 1 si elle a échoué (archive illisible, endommagée\n"
-    "ou en lecture seule, disque plein, étiquette inconnue, aucune soumission lisible, défaut\n"
-    "trouvé par verifier, fichier d'export déjà là), 2 pour une commande ou une option\n"
-    "invalide.\n";
+    "Statut : 0 si la commande a réussi (même si son bilan n'a pu s'écrire sur la sortie\n"
+    "standard : il va alors sur l'erreur standard), 1 si elle a échoué (archive illisible,\n"
+    "endommagée ou en lecture seule, disque plein, étiquette inconnue, aucune soumission\n"
+    "lisible, défaut trouvé par verifier, fichier d'export déjà là), 2 pour une commande ou\n"
+    "une option invalide.\n";
 
 const plagiat::LigneDeCommande ligne{"plagiat-archive",
                                      usage,
@@ -149,6 +159,31 @@ std::string pluriel(std::size_t n, const std::string& mot) {
   return std::to_string(n) + " " + mot + (n > 1 ? "s" : "");
 }
 
+// Le bilan d'une écriture déjà faite (`fait` le dit) sur la sortie standard : s'il ne peut s'y
+// écrire (pleine, fermée), il va sur l'erreur standard, et le statut reste 0, celui de ce qui
+// est arrivé à l'archive ou au dossier.
+int ecrireLeBilan(const std::string& bilan, std::string_view fait) {
+  std::cout.flush();
+  std::signal(SIGPIPE, SIG_IGN);
+  int erreur = 0;
+  for (std::size_t ecrits = 0; ecrits < bilan.size() && erreur == 0;) {
+    const ssize_t n = write(STDOUT_FILENO, bilan.data() + ecrits, bilan.size() - ecrits);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      erreur = n < 0 ? errno : EIO;
+    } else {
+      ecrits += static_cast<std::size_t>(n);
+    }
+  }
+  std::signal(SIGPIPE, SIG_DFL);
+  if (erreur != 0) {
+    std::cerr << "plagiat-archive : avertissement : sortie standard impossible à écrire ("
+              << (erreur == EBADF ? std::string("fermée") : plagiat::raison(erreur)) << ") ; "
+              << fait << " : " << bilan;
+  }
+  return 0;
+}
+
 int ajouter(const Options& o, std::string& etape) {
   const std::string& chemin = o.arguments[1];
   const std::string& etiquette = o.arguments[2];
@@ -172,6 +207,20 @@ int ajouter(const Options& o, std::string& etape) {
     return 1;
   }
 
+  // Chaque soumission s'archive sous un nom qui s'exporte : un chemin absolu ou qui remonte
+  // perd sa racine et ses "..".
+  for (plagiat::SoumissionEntiere& s : lues.soumissions) {
+    s.nom = plagiat::nomArchivable(s.nom);
+    for (const auto& [nom, texte] : s.fichiers) {
+      if (!plagiat::cheminDExport(s.nom, nom)) {
+        std::cerr << "plagiat-archive : rien n'est ajouté : le fichier " << nom
+                  << " de la soumission " << s.nom
+                  << " ne pourrait s'exporter (nom vide, absolu ou qui remonte par ..)\n";
+        return 1;
+      }
+    }
+  }
+
   etape = "l'analyse des soumissions";
   std::vector<plagiat::SoumissionAArchiver> aArchiver(lues.soumissions.size());
   plagiat::enParallele(
@@ -186,14 +235,14 @@ int ajouter(const Options& o, std::string& etape) {
   if (!archive) archive = plagiat::ouvrirArchiveSqlite(chemin, plagiat::AccesALArchive::Ecriture);
   const plagiat::BilanDAjout bilan =
       archive->ajouter(etiquette, aArchiver, static_cast<std::int64_t>(std::time(nullptr)));
-  std::cout << pluriel(bilan.ajoutees.size(), "soumission") << " ajoutée"
-            << (bilan.ajoutees.size() > 1 ? "s" : "") << " sous l'étiquette " << etiquette;
+  std::string bilanEcrit = pluriel(bilan.ajoutees.size(), "soumission") + " ajoutée" +
+                           (bilan.ajoutees.size() > 1 ? "s" : "") + " sous l'étiquette " +
+                           etiquette;
   if (!bilan.dejaArchivees.empty()) {
-    std::cout << ", " << bilan.dejaArchivees.size() << " déjà archivée"
-              << (bilan.dejaArchivees.size() > 1 ? "s" : "");
+    bilanEcrit += ", " + std::to_string(bilan.dejaArchivees.size()) + " déjà archivée" +
+                  (bilan.dejaArchivees.size() > 1 ? "s" : "");
   }
-  std::cout << ".\n";
-  return 0;
+  return ecrireLeBilan(bilanEcrit + ".\n", "l'ajout est fait");
 }
 
 int lister(const Options& o) {
@@ -229,9 +278,9 @@ int retirer(const Options& o) {
               << " : aucune étiquette " << plagiat::texteLisible(etiquette) << "\n";
     return 1;
   }
-  std::cout << pluriel(n, "soumission") << " retirée" << (n > 1 ? "s" : "") << " avec l'étiquette "
-            << etiquette << ".\n";
-  return 0;
+  return ecrireLeBilan(pluriel(n, "soumission") + " retirée" + (n > 1 ? "s" : "") +
+                           " avec l'étiquette " + etiquette + ".\n",
+                       "le retrait est fait");
 }
 
 int exporter(const Options& o) {
@@ -239,6 +288,8 @@ int exporter(const Options& o) {
   const std::string& dossier = o.arguments[3];
   const auto archive =
       plagiat::ouvrirArchiveSqlite(o.arguments[1], plagiat::AccesALArchive::Lecture);
+  // Toute l'étiquette d'un seul état de l'archive, quoi qu'un retrait y change entre-temps.
+  std::optional<plagiat::LectureFigee> figee(std::in_place, *archive);
   const std::vector<std::int64_t> ids = archive->soumissionsDe(etiquette);
   if (ids.empty()) {
     std::cerr << "plagiat-archive : archive " << plagiat::texteLisible(o.arguments[1])
@@ -260,18 +311,22 @@ int exporter(const Options& o) {
       fichiers.emplace_back(*relatif, std::move(texte));
     }
   }
+  figee.reset();
   if (const std::string erreur = plagiat::ecrireSousDossier(dossier, fichiers); !erreur.empty()) {
     std::cerr << "plagiat-archive : export impossible : " << plagiat::texteLisible(erreur) << "\n";
     return 1;
   }
-  std::cout << pluriel(ids.size(), "soumission") << ", " << pluriel(fichiers.size(), "fichier")
-            << " exportés dans " << dossier << ".\n";
-  return 0;
+  return ecrireLeBilan(pluriel(ids.size(), "soumission") + ", " +
+                           pluriel(fichiers.size(), "fichier") + " exportés dans " + dossier +
+                           ".\n",
+                       "l'export est fait");
 }
 
 int verifier(const Options& o) {
   const auto archive =
-      plagiat::ouvrirArchiveSqlite(o.arguments[1], plagiat::AccesALArchive::Lecture);
+      plagiat::ouvrirArchiveSqlite(o.arguments[1], plagiat::AccesALArchive::Verification);
+  // Les défauts et les nombres d'un seul état de l'archive.
+  const plagiat::LectureFigee figee(*archive);
   const std::vector<std::string> defauts = archive->verifier();
   for (const std::string& d : defauts) std::cout << "défaut : " << d << "\n";
   if (!defauts.empty()) {

@@ -1,8 +1,14 @@
 // plagiat-classe avec les années passées : une classe archivée par plagiat-archive, puis une
 // classe nouvelle comparée à elle-même et à l'archive.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +17,14 @@
 #include "sorties.hpp"
 
 namespace {
+
+// "p7" : un nom numéroté (écrit sans "p" + std::to_string, où g++ 12 voit à tort un
+// chevauchement).
+std::string numero(const char* prefixe, unsigned k) {
+  std::string nom = prefixe;
+  nom += std::to_string(k);
+  return nom;
+}
 
 class PasseesCli : public DossierTemporaire {
  protected:
@@ -147,6 +161,178 @@ TEST_F(PasseesCli, ArchiveIllisible) {
     EXPECT_NE(r.erreurs.find(a), std::string::npos) << r.erreurs;
     EXPECT_TRUE(r.sortie.empty());
   }
+}
+
+// Une recherche dans l'archive pendant qu'une autre commande y retire puis y rajoute, encore et
+// encore, l'étiquette où sont les originaux de la classe : chaque recherche réussit et voit
+// l'archive d'avant ou d'après une écriture, jamais un mélange des deux (des paires en moins,
+// une soumission trouvée puis disparue) ; chaque export aussi, toute l'étiquette ou aucune.
+TEST_F(PasseesCli, UneRechercheVoitUnSeulEtatPendantLesEcritures) {
+  std::vector<std::pair<std::string, std::string>> mobile, fixe, cetteAnnee;
+  for (unsigned k = 0; k < 150; ++k) mobile.emplace_back(numero("m", k), programme(1000 + k));
+  for (unsigned k = 0; k < 40; ++k) fixe.emplace_back(numero("f", k), programme(2000 + k));
+  for (unsigned k = 0; k < 30; ++k)
+    cetteAnnee.emplace_back(numero("e", k), programme(1000 + 5 * k));
+  for (unsigned k = 0; k < 10; ++k)
+    cetteAnnee.emplace_back(numero("g", k), programme(2000 + 3 * k));
+  ecrireClasse("mobile", mobile);
+  ecrireClasse("fixe", fixe);
+  ecrireClasse("classe", cetteAnnee);
+  const std::string a = chemin("passees.plagiat");
+  ASSERT_EQ(archive({"ajouter", a, "fixe", chemin("fixe")}).statut, 0);
+  ASSERT_EQ(archive({"ajouter", a, "mobile", chemin("mobile")}).statut, 0);
+  const Resultat avec = classe({"--archive", a, chemin("classe")});
+  ASSERT_EQ(avec.statut, 0) << avec.erreurs;
+  ASSERT_EQ(archive({"retirer", a, "mobile"}).statut, 0);
+  const Resultat sans = classe({"--archive", a, chemin("classe")});
+  ASSERT_EQ(sans.statut, 0) << sans.erreurs;
+  ASSERT_NE(avec.sortie, sans.sortie);
+  ASSERT_EQ(archive({"ajouter", a, "mobile", chemin("mobile")}).statut, 0);
+
+  // L'écrivain : retirer, ajouter, tant que l'arrêt n'est pas demandé (400 écritures au plus).
+  const std::string arret = chemin("arret");
+  const std::string outil = PLAGIAT_BINAIRE_plagiat_archive;
+  const std::string mobiles = chemin("mobile");
+  const pid_t ecrivain = fork();
+  if (ecrivain == 0) {
+    for (int k = 0; k < 400 && access(arret.c_str(), F_OK) != 0; ++k) {
+      const pid_t p = fork();
+      if (p == 0) {
+        const int nul = open("/dev/null", O_WRONLY);
+        dup2(nul, 1);
+        dup2(nul, 2);
+        if (k % 2 == 0) {
+          execl(outil.c_str(), outil.c_str(), "retirer", a.c_str(), "mobile", nullptr);
+        } else {
+          execl(outil.c_str(), outil.c_str(), "ajouter", a.c_str(), "mobile", mobiles.c_str(),
+                nullptr);
+        }
+        _exit(127);
+      }
+      int etat = 0;
+      waitpid(p, &etat, 0);
+    }
+    _exit(0);
+  }
+  int vuesAvec = 0, vuesSans = 0;
+  for (int essai = 0; essai < 12; ++essai) {
+    const Resultat r = classe({"--archive", a, chemin("classe")});
+    EXPECT_EQ(r.statut, 0) << "essai " << essai << " : " << r.erreurs;
+    EXPECT_TRUE(r.sortie == avec.sortie || r.sortie == sans.sortie)
+        << "essai " << essai << " : " << r.sortie.substr(0, r.sortie.find('\n'));
+    vuesAvec += r.sortie == avec.sortie;
+    vuesSans += r.sortie == sans.sortie;
+    const std::string vers = chemin("export" + std::to_string(essai));
+    const Resultat e = archive({"exporter", a, "mobile", vers});
+    if (e.statut == 0) {
+      std::size_t n = 0;
+      for (const auto& f : std::filesystem::recursive_directory_iterator(vers)) {
+        n += f.is_regular_file() ? 1 : 0;
+      }
+      EXPECT_EQ(n, 150u) << "essai " << essai;
+    } else {
+      EXPECT_EQ(e.erreurs, "plagiat-archive : archive " + a + " : aucune étiquette mobile\n")
+          << "essai " << essai;
+      EXPECT_FALSE(std::filesystem::exists(vers));
+    }
+  }
+  fichier("arret", "");
+  int etat = 0;
+  waitpid(ecrivain, &etat, 0);
+  EXPECT_EQ(vuesAvec + vuesSans, 12);
+}
+
+// --archive sur une archive endommagée : refusée (une page abîmée, à l'ouverture ; une source
+// dont la somme de contrôle ne correspond plus, quand elle est lue), sans rien changer ; sur
+// une archive d'un schéma plus ancien : lue telle quelle, sans la mettre à jour ; dans un
+// dossier en lecture seule, pour un utilisateur qui ne peut y écrire : lue.
+TEST_F(PasseesCli, LArchiveLueTelleQuelleOuRefuseeSiEndommagee) {
+  std::vector<std::pair<std::string, std::string>> passees, cetteAnnee;
+  for (unsigned k = 0; k < 60; ++k) passees.emplace_back(numero("p", k), programme(10 + k));
+  for (unsigned k = 0; k < 5; ++k) cetteAnnee.emplace_back(numero("e", k), programme(10 + k));
+  ecrireClasse("passees", passees);
+  ecrireClasse("classe", cetteAnnee);
+  const std::string a = chemin("passees.plagiat");
+  ASSERT_EQ(archive({"ajouter", a, "tp", chemin("passees")}).statut, 0);
+  const Resultat attendu = classe({"--archive", a, chemin("classe")});
+  ASSERT_EQ(attendu.statut, 0) << attendu.erreurs;
+  const auto executer = [](const std::string& fichier, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(fichier.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
+  };
+
+  // 100 octets écrasés dans chaque page des fréquences, que la recherche lit une à une.
+  const std::string abimee = chemin("abimee.plagiat");
+  std::string octets = contenu(a);
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(a.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* r = nullptr;
+    sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = 'frequence'", -1, &r, nullptr);
+    std::mt19937 alea(3);
+    while (sqlite3_step(r) == SQLITE_ROW) {
+      const auto p = static_cast<std::size_t>(sqlite3_column_int64(r, 0));
+      const std::size_t debut = (p - 1) * 4096 + 100 + alea() % 3800;
+      for (std::size_t k = 0; k < 100; ++k) octets[debut + k] = static_cast<char>(alea());
+    }
+    sqlite3_finalize(r);
+    sqlite3_close(db);
+  }
+  fichier("abimee.plagiat", octets);
+  const Resultat r = classe({"--archive", abimee, chemin("classe")});
+  EXPECT_EQ(r.statut, 2);
+  EXPECT_EQ(r.erreurs.substr(0, r.erreurs.find('\n')),
+            "plagiat-classe : archive " + abimee + " : archive endommagée");
+  EXPECT_TRUE(r.sortie.empty());
+  EXPECT_EQ(contenu(abimee), octets);
+
+  // Une source de p0, que la classe a copiée, un octet changé dans son bloc compressé.
+  const std::string source = chemin("source.plagiat");
+  std::filesystem::copy_file(a, source);
+  executer(source,
+           "UPDATE fichier SET source = substr(source, 1, 30) || "
+           "char((unicode(substr(source, 31, 1)) + 1) % 128) || substr(source, 32) "
+           "WHERE soumission = (SELECT id FROM soumission WHERE nom = 'p0')");
+  const Resultat s = classe({"--archive", source, chemin("classe")});
+  EXPECT_EQ(s.statut, 1);
+  EXPECT_NE(s.erreurs.find("plagiat-classe : archive " + source +
+                           " : archive endommagée (fichier tp.c de la soumission n° "),
+            std::string::npos)
+      << s.erreurs;
+
+  // D'un schéma plus ancien.
+  const std::string ancienne = chemin("ancienne.plagiat");
+  std::filesystem::copy_file(a, ancienne);
+  executer(ancienne,
+           "DELETE FROM parametres WHERE nom = 'empreintes_min'; PRAGMA user_version = 1");
+  const std::string avant = contenu(ancienne);
+  const Resultat lue = classe({"--archive", ancienne, chemin("classe")});
+  EXPECT_EQ(lue.statut, 0) << lue.erreurs;
+  EXPECT_EQ(contenu(ancienne), avant);
+
+  // Dans un dossier en lecture seule, pour un autre utilisateur que root.
+  std::filesystem::create_directories(chemin("ro"));
+  std::filesystem::copy_file(a, chemin("ro/passees.plagiat"));
+  chmod(dossier.c_str(), 0777);
+  chmod(chemin("ro").c_str(), 0555);
+  const std::string outil = copieLancable(PLAGIAT_BINAIRE_plagiat_classe);
+  const std::string sortie = chemin("ro.sortie"), erreurs = chemin("ro.erreurs");
+  const std::string lueDansRo = chemin("ro/passees.plagiat"), classeLue = chemin("classe");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(open(sortie.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), 1);
+    dup2(open(erreurs.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), 2);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+    execl(outil.c_str(), outil.c_str(), "--archive", lueDansRo.c_str(), classeLue.c_str(), nullptr);
+    _exit(127);
+  }
+  int etat = 0;
+  waitpid(pid, &etat, 0);
+  EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0) << contenu(erreurs);
+  EXPECT_EQ(contenu(sortie), attendu.sortie);
+  chmod(chemin("ro").c_str(), 0755);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <unordered_map>
 
 #include "classe/passe/archivage.hpp"
@@ -44,6 +45,11 @@ AnneesPassees joindreArchives(std::vector<Soumission>& classe,
                               std::span<ArchivePassee* const> archives, const Modele& modele,
                               double puissance) {
   AnneesPassees passees;
+  // Chaque archive figée le temps de toute la recherche : ses fréquences, ses candidates et
+  // leurs fichiers viennent d'un seul état, quoi qu'y écrivent les autres pendant ce temps.
+  std::vector<std::unique_ptr<LectureFigee>> figees;
+  for (ArchivePassee* archive : archives)
+    figees.push_back(std::make_unique<LectureFigee>(*archive));
   const std::size_t n = classe.size();
   std::size_t archivees = 0;
   for (ArchivePassee* archive : archives) archivees += archive->nombreDeSoumissions();

@@ -23,8 +23,9 @@ struct AnneesPassees {
 
 // Cherche dans chaque archive les candidates de chaque soumission de `classe`, les ajoute à la
 // fin de `classe` une fois chacune (avec leur étiquette, le modèle retiré comme des autres),
-// et rend leurs paires et les fréquences des archives pour les k-grammes de toutes. Une
-// ErreurDArchive dit pourquoi une archive ne peut être lue.
+// et rend leurs paires et les fréquences des archives pour les k-grammes de toutes. Chaque
+// archive est lue figée (LectureFigee) du début à la fin. Une ErreurDArchive dit pourquoi une
+// archive ne peut être lue.
 AnneesPassees joindreArchives(std::vector<Soumission>& classe,
                               std::span<ArchivePassee* const> archives, const Modele& modele,
                               double puissance = puissanceDeRarete);

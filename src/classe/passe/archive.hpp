@@ -3,8 +3,9 @@
 // chaque soumission, son flux canonique, ses empreintes vannées et la fréquence de ses
 // k-grammes. Ce que les outils en demandent, où qu'elle soit gardée : dans un fichier
 // (archive_sqlite.hpp, la seule aujourd'hui) ou, plus tard, sur un serveur de base de données.
-// Une écriture se fait tout entière ou pas du tout ; un défaut est une ErreurDArchive, dont le
-// message, en français, nomme l'archive et la raison.
+// Une écriture se fait tout entière ou pas du tout ; une lecture figée (LectureFigee) voit
+// une seule archive du début à la fin, quoi que les autres y écrivent pendant ce temps. Un
+// défaut est une ErreurDArchive, dont le message, en français, nomme l'archive et la raison.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -119,6 +120,25 @@ class ArchivePassee {
 
   // Les défauts de l'archive, un par ligne en français ; vide si elle est saine.
   virtual std::vector<std::string> verifier() = 0;
+
+  // Fige ce que lisent les appels qui suivent, jusqu'à finirLecture : ils voient tous
+  // l'archive telle qu'elle était quand la lecture a commencé, sans attendre ni empêcher les
+  // écritures des autres. Les lectures figées s'imbriquent (seule la première fige, seule la
+  // dernière libère) ; on n'écrit pas dans une archive pendant l'une d'elles.
+  virtual void commencerLecture() = 0;
+  virtual void finirLecture() noexcept = 0;
+};
+
+// Une lecture figée de l'archive, le temps de sa portée.
+class LectureFigee {
+ public:
+  explicit LectureFigee(ArchivePassee& archive) : archive_(archive) { archive_.commencerLecture(); }
+  LectureFigee(const LectureFigee&) = delete;
+  LectureFigee& operator=(const LectureFigee&) = delete;
+  ~LectureFigee() { archive_.finirLecture(); }
+
+ private:
+  ArchivePassee& archive_;
 };
 
 }  // namespace plagiat

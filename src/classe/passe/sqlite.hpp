@@ -15,11 +15,13 @@
 
 namespace plagiat {
 
-// Une connexion à la base et le chemin qui la nomme dans les erreurs.
+// Une connexion à la base et le chemin qui la nomme dans les erreurs ; `fichier` est ce que
+// SQLite ouvre, s'il n'est pas ce chemin (un fichier provisoire, une URI).
 class Base {
  public:
-  Base(const std::string& chemin, int drapeaux) : chemin_(chemin) {
-    const int r = sqlite3_open_v2(chemin.c_str(), &db_, drapeaux, nullptr);
+  Base(const std::string& chemin, int drapeaux, const std::string& fichier = "") : chemin_(chemin) {
+    const int r =
+        sqlite3_open_v2((fichier.empty() ? chemin : fichier).c_str(), &db_, drapeaux, nullptr);
     if (r != SQLITE_OK) {
       const int systeme = db_ != nullptr ? sqlite3_system_errno(db_) : 0;
       sqlite3_close(db_);
@@ -50,7 +52,7 @@ class Base {
     }
   }
 
- private:
+  // L'erreur `code`, dite en français.
   std::string raisonDe(int code) const {
     const int systeme = sqlite3_system_errno(db_);
     switch (code & 0xFF) {
@@ -81,6 +83,7 @@ class Base {
     }
   }
 
+ private:
   std::string chemin_;
   sqlite3* db_ = nullptr;
 };
@@ -148,24 +151,28 @@ class Requete {
   sqlite3_stmt* r_ = nullptr;
 };
 
-// Une transaction : validée par valider(), annulée si elle se termine avant.
+// Une transaction : validée par valider(), annulée si elle se termine avant. Une lecture
+// dans une lecture déjà ouverte (une lecture figée, archive.hpp) en fait partie : elle ne
+// commence ni ne termine rien.
 class Transaction {
  public:
-  Transaction(const Base& base, bool ecriture) : base_(base) {
-    base.executer(ecriture ? "BEGIN IMMEDIATE" : "BEGIN");
+  Transaction(const Base& base, bool ecriture)
+      : base_(base), incluse_(!ecriture && sqlite3_get_autocommit(base.db()) == 0) {
+    if (!incluse_) base.executer(ecriture ? "BEGIN IMMEDIATE" : "BEGIN");
   }
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
   ~Transaction() {
-    if (!validee_) sqlite3_exec(base_.db(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!validee_ && !incluse_) sqlite3_exec(base_.db(), "ROLLBACK", nullptr, nullptr, nullptr);
   }
   void valider() {
-    base_.executer("COMMIT");
+    if (!incluse_) base_.executer("COMMIT");
     validee_ = true;
   }
 
  private:
   const Base& base_;
+  bool incluse_;
   bool validee_ = false;
 };
 

@@ -51,6 +51,11 @@ class ArchiveSqliteTest : public DossierTemporaire {
     return aArchiver(nom, f, parametresNouveaux());
   }
 
+  // Une archive d'une soumission : le fichier n'existe qu'après une première écriture.
+  void creerArchive() const {
+    ouvrir()->ajouter("tp", {soumission("alice", {{"a.c", fonctionNumero(1)}})}, 1);
+  }
+
   // Exécute `sql` directement sur le fichier, comme le ferait un autre programme.
   void sql(const std::string& requete) const {
     sqlite3* db = nullptr;
@@ -172,11 +177,13 @@ TEST_F(ArchiveSqliteTest, CeQuiNEstPasUneArchiveLisibleEstRefuse) {
        "archive " + f + " : ce n'est pas une archive de plagiat-archive"},
       {"vide, en lecture", [&] { ecrire(f, ""); }, AccesALArchive::Lecture,
        "archive " + f + " : ce n'est pas une archive de plagiat-archive (fichier vide)"},
+      {"vide, en écriture", [&] { ecrire(f, ""); }, AccesALArchive::Ecriture,
+       "archive " + f + " : ce n'est pas une archive de plagiat-archive (fichier vide)"},
       {"autre base", [&] { sql("CREATE TABLE notes (eleve TEXT, note REAL)"); },
        AccesALArchive::Ecriture, "archive " + f + " : ce n'est pas une archive de plagiat-archive"},
       {"schéma plus récent",
        [&] {
-         ouvrir();
+         creerArchive();
          sql("PRAGMA user_version = " + std::to_string(versionDuSchema + 1));
        },
        AccesALArchive::Lecture,
@@ -187,7 +194,7 @@ TEST_F(ArchiveSqliteTest, CeQuiNEstPasUneArchiveLisibleEstRefuse) {
       // vérifient par eux : l'archive est refusée, en lecture comme en écriture.
       {"autre forme canonique",
        [&] {
-         ouvrir();
+         creerArchive();
          sql("UPDATE parametres SET valeur = 2 WHERE nom = 'forme'");
        },
        AccesALArchive::Lecture,
@@ -196,7 +203,7 @@ TEST_F(ArchiveSqliteTest, CeQuiNEstPasUneArchiveLisibleEstRefuse) {
            "de nouveau ses classes avec cette version"},
       {"autres k-grammes",
        [&] {
-         ouvrir();
+         creerArchive();
          sql("UPDATE parametres SET valeur = 7 WHERE nom = 'k'");
        },
        AccesALArchive::Ecriture,
@@ -207,11 +214,64 @@ TEST_F(ArchiveSqliteTest, CeQuiNEstPasUneArchiveLisibleEstRefuse) {
     c.preparer();
     EXPECT_EQ(erreurDe([&] { ouvrirArchiveSqlite(f, c.acces); }), c.attendu) << c.nom;
   }
-  // Un fichier vide devient une archive à la première écriture.
+  // Un fichier vide reste vide : ni la lecture ni l'écriture n'en font une archive.
   std::filesystem::remove(f);
   ecrire(f, "");
-  EXPECT_EQ(ouvrir()->nombreDeSoumissions(), 0u);
-  EXPECT_EQ(ouvrir(AccesALArchive::Lecture)->parametres().fenetre, fenetreParDefaut);
+  for (const AccesALArchive acces : {AccesALArchive::Ecriture, AccesALArchive::Lecture}) {
+    EXPECT_NE(erreurDe([&] { ouvrirArchiveSqlite(f, acces); }), "");
+  }
+  EXPECT_EQ(std::filesystem::file_size(f), 0u);
+}
+
+// Une archive absente ne devient un fichier qu'à sa première écriture réussie, complète :
+// jusque-là, et si cette écriture échoue, il n'y a rien dans le dossier.
+TEST_F(ArchiveSqliteTest, UneArchiveNouvelleNApparaitQuAPremiereEcritureReussie) {
+  const auto fichiersDuDossier = [&] {
+    std::vector<std::string> noms;
+    for (const auto& e : std::filesystem::directory_iterator(dossier)) {
+      noms.push_back(e.path().filename().string());
+    }
+    std::sort(noms.begin(), noms.end());
+    return noms;
+  };
+  {
+    auto a = ouvrir();
+    EXPECT_EQ(a->nombreDeSoumissions(), 0u);
+    EXPECT_EQ(a->parametres().fenetre, fenetreParDefaut);
+    // Deux soumissions du même nom et d'autres contenus : l'ajout échoue.
+    EXPECT_NE(erreurDe([&] {
+                a->ajouter("tp",
+                           {soumission("alice", {{"a.c", fonctionNumero(1)}}),
+                            soumission("alice", {{"a.c", fonctionNumero(2)}})},
+                           1);
+              }),
+              "");
+    EXPECT_EQ(a->retirer("tp"), 0u);
+  }
+  EXPECT_EQ(fichiersDuDossier(), std::vector<std::string>{});
+  {
+    auto a = ouvrir();
+    a->ajouter("tp", {soumission("alice", {{"a.c", fonctionNumero(1)}})}, 1);
+    // Le fichier et son journal, que la connexion ouverte garde : plus de fichier provisoire.
+    EXPECT_EQ(fichiersDuDossier(),
+              (std::vector<std::string>{"archive.plagiat", "archive.plagiat-shm",
+                                        "archive.plagiat-wal"}));
+    // La même ouverture écrit ensuite dans le fichier publié.
+    a->ajouter("tp", {soumission("bob", {{"b.c", fonctionNumero(2)}})}, 2);
+    EXPECT_EQ(a->nombreDeSoumissions(), 2u);
+  }
+  EXPECT_EQ(fichiersDuDossier(), std::vector<std::string>{"archive.plagiat"});
+  auto lue = ouvrir(AccesALArchive::Lecture);
+  EXPECT_EQ(lue->nombreDeSoumissions(), 2u);
+  EXPECT_TRUE(lue->verifier().empty());
+
+  // Deux ouvertures d'une archive absente : la seconde à écrire ajoute à celle de la première.
+  std::filesystem::remove(fichierArchive());
+  auto premiere = ouvrir();
+  auto seconde = ouvrir();
+  premiere->ajouter("a", {soumission("alice", {{"a.c", fonctionNumero(1)}})}, 1);
+  seconde->ajouter("b", {soumission("bob", {{"b.c", fonctionNumero(2)}})}, 2);
+  EXPECT_EQ(ouvrir(AccesALArchive::Lecture)->etiquettes().size(), 2u);
 }
 
 TEST_F(ArchiveSqliteTest, VerifierTrouveCeQuUnAutreProgrammeADerange) {
@@ -311,9 +371,68 @@ TEST_F(ArchiveSqliteTest, PartagesPesesDansLaLimiteDeLecture) {
 TEST_F(ArchiveSqliteTest, UneArchiveDuSchemaUnSeLitEtSeMetAJourSansRetrecir) {
   ouvrir()->ajouter("tp", {soumission("alice", {{"a.c", fonctionNumero(1)}})}, 1);
   sql("DELETE FROM parametres WHERE nom = 'empreintes_min'; PRAGMA user_version = 1");
-  EXPECT_EQ(ouvrir(AccesALArchive::Lecture)->parametres().empreintesMin, 0u);
-  EXPECT_EQ(ouvrir()->parametres().empreintesMin, 0u);
+  const std::string avant = contenu(fichierArchive());
+  const auto version = [&] {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(fichierArchive().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* r = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &r, nullptr);
+    const int v = sqlite3_step(r) == SQLITE_ROW ? sqlite3_column_int(r, 0) : -1;
+    sqlite3_finalize(r);
+    sqlite3_close(db);
+    return v;
+  };
+  // Lue, ouverte en écriture sans rien écrire, ou d'une écriture qui ne change rien : elle reste
+  // telle quelle, octet pour octet.
+  {
+    auto lue = ouvrir(AccesALArchive::Lecture);
+    EXPECT_EQ(lue->parametres().empreintesMin, 0u);
+    EXPECT_EQ(lue->etiquettes().size(), 1u);
+    auto w = ouvrir();
+    EXPECT_EQ(w->parametres().empreintesMin, 0u);
+    EXPECT_EQ(w->retirer("inconnue"), 0u);
+    EXPECT_EQ(w->ajouter("tp", {soumission("alice", {{"a.c", fonctionNumero(1)}})}, 2)
+                  .dejaArchivees.size(),
+              1u);
+  }
+  EXPECT_EQ(version(), 1);
+  EXPECT_EQ(contenu(fichierArchive()), avant);
+  // Un ajout la met à jour, dans sa transaction.
+  ouvrir()->ajouter("tp", {soumission("bob", {{"b.c", fonctionNumero(2)}})}, 3);
+  EXPECT_EQ(version(), versionDuSchema);
   EXPECT_EQ(ouvrir(AccesALArchive::Lecture)->parametres().empreintesMin, 0u);
   EXPECT_EQ(std::filesystem::remove(fichierArchive()), true);
   EXPECT_EQ(ouvrir()->parametres().empreintesMin, empreintesMinParDefaut);
+}
+
+// Une lecture figée voit l'archive telle qu'elle était quand elle a commencé, du début à la
+// fin, quoi qu'une autre connexion y retire ou y ajoute ; après elle, l'archive d'aujourd'hui.
+TEST_F(ArchiveSqliteTest, UneLectureFigeeVoitUnSeulEtat) {
+  const Fichiers alice = {{"a.c", fonctionNumero(1)}};
+  ouvrir()->ajouter("avant", {soumission("alice", alice), soumission("bob", {{"b.c", trier}})}, 1);
+  auto lecteur = ouvrir(AccesALArchive::Lecture);
+  const std::vector<std::uint64_t> kgrammes = soumission("alice", alice).kgrammes;
+  std::vector<std::int64_t> ids;
+  {
+    const LectureFigee figee(*lecteur);
+    ids = lecteur->soumissionsDe("avant");
+    ASSERT_EQ(ids.size(), 2u);
+    {
+      auto ecrivain = ouvrir();
+      EXPECT_EQ(ecrivain->retirer("avant"), 2u);
+      ecrivain->ajouter("apres", {soumission("carole", {{"c.c", principal}})}, 2);
+    }
+    const LectureFigee imbriquee(*lecteur);
+    ASSERT_EQ(lecteur->etiquettes().size(), 1u);
+    EXPECT_EQ(lecteur->etiquettes()[0].nom, "avant");
+    EXPECT_EQ(lecteur->nombreDeSoumissions(), 2u);
+    EXPECT_EQ(lecteur->soumission(ids[0]).fichiers, alice);
+    EXPECT_EQ(lecteur->frequences(kgrammes)[0], 1u);
+    const std::vector<EmpreintePesee> demande = {{soumission("alice", alice).empreintes[0], 1.0}};
+    EXPECT_EQ(lecteur->partages(demande, 100).size(), 1u);
+  }
+  ASSERT_EQ(lecteur->etiquettes().size(), 1u);
+  EXPECT_EQ(lecteur->etiquettes()[0].nom, "apres");
+  EXPECT_EQ(lecteur->frequences(kgrammes)[0], 0u);
+  EXPECT_TRUE(lecteur->soumissionsDe("avant").empty());
 }

@@ -20,6 +20,7 @@
 #include "classe/passe/archivage.hpp"
 #include "classe/passe/archive_sqlite.hpp"
 #include "classe/passe/exportation.hpp"
+#include "classe/passe/verification.hpp"
 #include "classe/score/parallele.hpp"
 #include "lecture.hpp"
 #include "outils/ligne_de_commande.hpp"
@@ -327,7 +328,7 @@ int verifier(const Options& o) {
       plagiat::ouvrirArchiveSqlite(o.arguments[1], plagiat::AccesALArchive::Verification);
   // Les défauts et les nombres d'un seul état de l'archive.
   const plagiat::LectureFigee figee(*archive);
-  const std::vector<std::string> defauts = archive->verifier();
+  const std::vector<std::string> defauts = plagiat::verifier(*archive);
   for (const std::string& d : defauts) std::cout << "défaut : " << d << "\n";
   if (!defauts.empty()) {
     std::cerr << "plagiat-archive : archive " << plagiat::texteLisible(o.arguments[1]) << " : "

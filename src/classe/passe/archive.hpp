@@ -9,6 +9,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -84,6 +86,18 @@ struct Partage {
   double poids = 0;
 };
 
+// Une soumission telle que l'archive la range, pour la vérifier : son id, son étiquette, son
+// nom, son flux canonique gardé (rien s'il ne se lit pas) et ses fichiers, ou pourquoi ils ne
+// se lisent pas.
+struct SoumissionRangee {
+  std::int64_t id = 0;
+  std::string etiquette;
+  std::string nom;
+  std::optional<std::vector<std::uint32_t>> flux;
+  std::vector<std::pair<std::string, std::string>> fichiers;
+  std::string illisible;  // "" si les fichiers se lisent
+};
+
 class ArchivePassee {
  public:
   virtual ~ArchivePassee() = default;
@@ -110,16 +124,25 @@ class ArchivePassee {
   // Les soumissions archivées qui ont au moins une de ces empreintes vannées, chacune avec
   // celles qu'elle a, de celle qui partage le plus de poids à celle qui en partage le moins (à
   // égalité, par id). Les empreintes sont lues dans leur ordre, chacune avec toutes les
-  // soumissions qui l'ont, tant que la lecture s'en tient à `lignesMax` soumissions en tout :
+  // soumissions qui l'ont, tant que la lecture s'en tient à `lecturesMax` soumissions en tout :
   // la première qui la ferait passer au-delà l'arrête.
   virtual std::vector<Partage> partages(std::span<const EmpreintePesee> empreintes,
-                                        std::size_t lignesMax) = 0;
+                                        std::size_t lecturesMax) = 0;
 
   // Pour chacun de ces k-grammes, le nombre de soumissions archivées qui l'ont.
   virtual std::vector<std::uint32_t> frequences(std::span<const std::uint64_t> kgrammes) = 0;
 
-  // Les défauts de l'archive, un par ligne en français ; vide si elle est saine.
-  virtual std::vector<std::string> verifier() = 0;
+  // Ce que la vérification d'une archive (verification.hpp) demande à l'endroit où elle est
+  // gardée : les défauts que ce stockage voit lui-même (pages, clés étrangères), chaque
+  // soumission rangée avec son flux et ses fichiers, si une empreinte vannée y est, le nombre
+  // d'empreintes vannées, chaque fréquence gardée et les étiquettes sans soumission.
+  virtual std::vector<std::string> defautsDuStockage() = 0;
+  virtual void parcourirSoumissions(const std::function<void(const SoumissionRangee&)>& voir) = 0;
+  virtual bool aLEmpreinte(std::uint64_t valeur, std::int64_t soumission) = 0;
+  virtual std::size_t nombreDEmpreintes() = 0;
+  virtual void parcourirFrequences(
+      const std::function<void(std::uint64_t kgramme, std::int64_t soumissions)>& voir) = 0;
+  virtual std::vector<std::string> etiquettesSansSoumission() = 0;
 
   // Fige ce que lisent les appels qui suivent, jusqu'à finirLecture : ils voient tous
   // l'archive telle qu'elle était quand la lecture a commencé, sans attendre ni empêcher les

@@ -1,21 +1,14 @@
 #include "classe/passe/archive_sqlite.hpp"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sqlite3.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <filesystem>
-#include <map>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -23,144 +16,14 @@
 
 #include "classe/passe/archivage.hpp"
 #include "classe/passe/compression.hpp"
+#include "classe/passe/fichier_d_archive.hpp"
+#include "classe/passe/schema_sqlite.hpp"
 #include "classe/passe/sqlite.hpp"
 #include "lecture.hpp"
 
 namespace plagiat {
 
 namespace {
-
-// "PLAG" : ce qui distingue une archive de plagiat-archive d'une autre base SQLite.
-constexpr std::int64_t identifiantDApplication = 0x504C4147;
-
-// Les étapes du schéma : la k-ième mène de la version k à la version k + 1. Une version
-// nouvelle ajoute son étape à la fin, sans toucher aux précédentes.
-//
-// Les empreintes vannées n'ont pas de clé étrangère : SQLite chercherait alors celles d'une
-// soumission retirée dans toute la table, faute d'un second index qui doublerait leur place.
-// retirer les efface une à une par leur clé, recalculées du flux ; verifier s'assure qu'il
-// n'en reste aucune d'une soumission absente. La fréquence d'un k-gramme est le nombre de
-// soumissions archivées qui l'ont.
-//
-// La version 2 rétrécit la fenêtre des soumissions courtes (empreintes_min) ; une archive
-// d'avant garde ses empreintes telles qu'elles ont été calculées, sans rétrécir : sans ce
-// paramètre, elle se lit telle quelle.
-constexpr std::array<std::string_view, 2> etapesDuSchema = {
-    R"(
-CREATE TABLE parametres (nom TEXT PRIMARY KEY, valeur INTEGER NOT NULL) WITHOUT ROWID;
-CREATE TABLE etiquette (id INTEGER PRIMARY KEY, nom TEXT NOT NULL UNIQUE);
-CREATE TABLE soumission (
-  id INTEGER PRIMARY KEY,
-  etiquette INTEGER NOT NULL REFERENCES etiquette (id) ON DELETE CASCADE,
-  nom TEXT NOT NULL,
-  ajout INTEGER NOT NULL,
-  flux BLOB NOT NULL,
-  UNIQUE (etiquette, nom));
-CREATE TABLE fichier (
-  id INTEGER PRIMARY KEY,
-  soumission INTEGER NOT NULL REFERENCES soumission (id) ON DELETE CASCADE,
-  rang INTEGER NOT NULL,
-  nom TEXT NOT NULL,
-  taille INTEGER NOT NULL,
-  source BLOB NOT NULL,
-  UNIQUE (soumission, rang));
-CREATE TABLE empreinte (
-  valeur INTEGER NOT NULL,
-  soumission INTEGER NOT NULL,
-  PRIMARY KEY (valeur, soumission)) WITHOUT ROWID;
-CREATE TABLE frequence (kgramme INTEGER PRIMARY KEY, soumissions INTEGER NOT NULL);
-)",
-    R"(
-INSERT OR IGNORE INTO parametres (nom, valeur) VALUES ('empreintes_min', 0);
-)"};
-static_assert(etapesDuSchema.size() == versionDuSchema);
-
-std::int64_t signe(std::uint64_t v) {
-  return std::bit_cast<std::int64_t>(v);
-}
-std::uint64_t nonSigne(std::int64_t v) {
-  return std::bit_cast<std::uint64_t>(v);
-}
-
-// Le flux, quatre octets par symbole, de poids faible en premier, compressé.
-std::string fluxCompresse(const std::vector<std::uint32_t>& flux) {
-  std::string octets(4 * flux.size(), '\0');
-  for (std::size_t i = 0; i < flux.size(); ++i) {
-    for (std::size_t o = 0; o < 4; ++o) {
-      octets[4 * i + o] = static_cast<char>((flux[i] >> (8 * o)) & 0xFF);
-    }
-  }
-  return compresser(octets);
-}
-
-std::optional<std::vector<std::uint32_t>> fluxDecompresse(std::string_view compresse) {
-  const std::optional<std::string> octets = decompresser(compresse);
-  if (!octets || octets->size() % 4 != 0) return std::nullopt;
-  std::vector<std::uint32_t> flux(octets->size() / 4);
-  for (std::size_t i = 0; i < flux.size(); ++i) {
-    for (std::size_t o = 0; o < 4; ++o) {
-      flux[i] |= std::uint32_t{static_cast<unsigned char>((*octets)[4 * i + o])} << (8 * o);
-    }
-  }
-  return flux;
-}
-
-// Le dossier du chemin ("." s'il n'en nomme pas) et son dernier élément.
-std::string dossierDe(const std::string& chemin) {
-  const std::size_t barre = chemin.rfind('/');
-  if (barre == std::string::npos) return ".";
-  return barre == 0 ? "/" : chemin.substr(0, barre);
-}
-std::string nomDe(const std::string& chemin) {
-  const std::size_t barre = chemin.rfind('/');
-  return barre == std::string::npos ? chemin : chemin.substr(barre + 1);
-}
-
-// Ce qui empêche d'écrire l'archive `chemin` : le fichier, son journal et sa mémoire partagée
-// s'ils existent (-wal, -shm), sinon son dossier, où une écriture les crée ; "" si rien.
-std::string obstacleALEcriture(const std::string& chemin) {
-  if (access(chemin.c_str(), W_OK) != 0) return raison(errno);
-  bool manquant = false;
-  for (const char* suffixe : {"-wal", "-shm"}) {
-    const std::string f = chemin + suffixe;
-    if (access(f.c_str(), F_OK) != 0) {
-      manquant = true;
-    } else if (access(f.c_str(), W_OK) != 0) {
-      return f + " : " + raison(errno);
-    }
-  }
-  const std::string dossier = dossierDe(chemin);
-  if (manquant && access(dossier.c_str(), W_OK | X_OK) != 0) {
-    return "dossier " + dossier + " : " + raison(errno);
-  }
-  return "";
-}
-
-// Pourquoi le journal de l'archive `chemin` ne s'ouvre pas en lecture : illisible, ou absent
-// d'un dossier où il ne peut se créer.
-std::string raisonDuJournal(const std::string& chemin) {
-  bool manquant = false;
-  for (const char* suffixe : {"-wal", "-shm"}) {
-    const std::string f = chemin + suffixe;
-    if (access(f.c_str(), F_OK) != 0) {
-      manquant = true;
-    } else if (access(f.c_str(), R_OK) != 0) {
-      return f + " : " + raison(errno);
-    }
-  }
-  const std::string dossier = dossierDe(chemin);
-  if (manquant && access(dossier.c_str(), W_OK | X_OK) != 0) {
-    return "dossier " + dossier + " : " + raison(errno);
-  }
-  return raison(EACCES);
-}
-
-// Vrai si l'archive a un journal qui n'est pas vide : des écritures validées qu'il faut lire
-// avec elle.
-bool journalEnAttente(const std::string& chemin) {
-  struct stat etat {};
-  return stat((chemin + "-wal").c_str(), &etat) == 0 && etat.st_size > 0;
-}
 
 // Vrai si `code` dit que le journal ou sa mémoire partagée (-wal, -shm) n'a pu être créé ou
 // ouvert : un dossier ou un support en lecture seule.
@@ -170,127 +33,6 @@ bool journalInaccessible(const Base& base, int code) {
          ((code & 0xFF) == SQLITE_IOERR &&
           (systeme == EACCES || systeme == EPERM || systeme == EROFS));
 }
-
-// L'URI qui ouvre `chemin` comme un fichier qui ne change pas : en lecture seule, sans verrou
-// ni journal.
-std::string uriImmuable(const std::string& chemin) {
-  std::string uri = chemin.starts_with('/') ? "file://" : "file:";
-  for (const char c : chemin) {
-    if (c == '%') {
-      uri += "%25";
-    } else if (c == '?') {
-      uri += "%3f";
-    } else if (c == '#') {
-      uri += "%23";
-    } else {
-      uri += c;
-    }
-  }
-  return uri + "?immutable=1";
-}
-
-// Le fichier provisoire d'une archive nouvelle et ses journaux, effacés par le gestionnaire de
-// SIGINT, SIGTERM et SIGHUP tant qu'ils existent : seul état que ce module garde hors d'un
-// objet, un gestionnaire de signal ne recevant rien d'autre. Un seul à la fois.
-constexpr std::size_t longueurMaxProvisoire = 4096;
-std::array<std::array<char, longueurMaxProvisoire>, 4> provisoiresEnCours{};
-volatile std::sig_atomic_t provisoireActif = 0;
-constexpr std::array<int, 3> signauxSurveilles = {SIGINT, SIGTERM, SIGHUP};
-std::array<struct sigaction, 3> gestionnairesDAvant{};
-
-extern "C" void effacerLeProvisoirePuisMourir(int signal) {
-  if (provisoireActif != 0) {
-    for (const auto& f : provisoiresEnCours) unlink(f.data());
-  }
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
-}
-
-// Le fichier provisoire où se prépare une archive nouvelle : effacé, avec son journal, à sa
-// destruction, sauf une fois publié.
-class Provisoire {
- public:
-  Provisoire() = default;
-  Provisoire(const Provisoire&) = delete;
-  Provisoire& operator=(const Provisoire&) = delete;
-  ~Provisoire() { effacer(); }
-
-  // Crée le fichier provisoire de l'archive `chemin`, vide, aux droits d'un fichier créé
-  // normalement ; 0, ou l'errno qui l'en a empêché.
-  int creer(const std::string& chemin) {
-    const std::string dossier = chemin.find('/') == std::string::npos ? "" : dossierDe(chemin);
-    std::string modele = (dossier.empty()  ? ""
-                          : dossier == "/" ? "/"
-                                           : dossier + "/") +
-                         "." + nomDe(chemin) + ".nouvelle-XXXXXX";
-    // Les signaux attendent que le fichier soit créé et son gestionnaire en place.
-    sigset_t surveilles, avant;
-    sigemptyset(&surveilles);
-    for (const int sig : signauxSurveilles) sigaddset(&surveilles, sig);
-    pthread_sigmask(SIG_BLOCK, &surveilles, &avant);
-    const int fd = mkstemp(modele.data());
-    const int erreur = errno;
-    if (fd >= 0) {
-      nom_ = modele;
-      surveiller();
-    }
-    pthread_sigmask(SIG_SETMASK, &avant, nullptr);
-    if (fd < 0) return erreur;
-    const mode_t masque = umask(0);
-    umask(masque);
-    fchmod(fd, 0666 & ~masque);
-    close(fd);
-    return 0;
-  }
-
-  const std::string& nom() const { return nom_; }
-  bool actif() const { return !nom_.empty(); }
-
-  // Efface le fichier provisoire et son journal.
-  void effacer() {
-    if (nom_.empty()) return;
-    for (const char* suffixe : {"", "-wal", "-shm", "-journal"}) unlink((nom_ + suffixe).c_str());
-    oublier();
-  }
-
-  // Le fichier a pris le nom de l'archive : ce nom-ci s'efface, et plus rien ensuite.
-  void publie() {
-    if (nom_.empty()) return;
-    unlink(nom_.c_str());
-    oublier();
-  }
-
- private:
-  void surveiller() {
-    if (provisoireActif != 0 || nom_.size() + 9 > longueurMaxProvisoire) return;
-    const std::array<std::string, 4> noms = {nom_, nom_ + "-wal", nom_ + "-shm", nom_ + "-journal"};
-    for (std::size_t k = 0; k < noms.size(); ++k) {
-      std::memcpy(provisoiresEnCours[k].data(), noms[k].c_str(), noms[k].size() + 1);
-    }
-    provisoireActif = 1;
-    surveille_ = true;
-    struct sigaction action {};
-    action.sa_handler = effacerLeProvisoirePuisMourir;
-    sigemptyset(&action.sa_mask);
-    for (std::size_t k = 0; k < signauxSurveilles.size(); ++k) {
-      sigaction(signauxSurveilles[k], &action, &gestionnairesDAvant[k]);
-    }
-  }
-
-  void oublier() {
-    if (surveille_) {
-      for (std::size_t k = 0; k < signauxSurveilles.size(); ++k) {
-        sigaction(signauxSurveilles[k], &gestionnairesDAvant[k], nullptr);
-      }
-      provisoireActif = 0;
-      surveille_ = false;
-    }
-    nom_.clear();
-  }
-
-  std::string nom_;
-  bool surveille_ = false;
-};
 
 class ArchiveSqlite final : public ArchivePassee {
  public:
@@ -317,7 +59,7 @@ class ArchiveSqlite final : public ArchivePassee {
       Requete(base, "INSERT OR IGNORE INTO etiquette (nom) VALUES (?1)").lier(1, etiquette).faire();
       Requete idEtiquette(base, "SELECT id FROM etiquette WHERE nom = ?1");
       idEtiquette.lier(1, etiquette);
-      if (!idEtiquette.ligne()) base.echec(SQLITE_CORRUPT);
+      if (!idEtiquette.suivante()) base.echec(SQLITE_CORRUPT);
       const std::int64_t e = idEtiquette.entier(0);
       idEtiquette.remettre();
       Requete existante(base, "SELECT id FROM soumission WHERE etiquette = ?1 AND nom = ?2");
@@ -331,7 +73,7 @@ class ArchiveSqlite final : public ArchivePassee {
       std::unordered_map<std::uint64_t, std::int64_t> frequences;
       for (const SoumissionAArchiver& s : soumissions) {
         existante.lier(1, e).lier(2, s.nom);
-        if (existante.ligne()) {
+        if (existante.suivante()) {
           const std::int64_t id = existante.entier(0);
           existante.remettre();
           if (fichiers(id) != s.fichiers) {
@@ -374,7 +116,7 @@ class ArchiveSqlite final : public ArchivePassee {
     Requete r(*base_,
               "SELECT e.nom, count(s.id), min(s.ajout), max(s.ajout) FROM etiquette e "
               "LEFT JOIN soumission s ON s.etiquette = e.id GROUP BY e.id ORDER BY e.nom");
-    while (r.ligne()) {
+    while (r.suivante()) {
       liste.push_back(
           {r.texte(0), static_cast<std::size_t>(r.entier(1)), r.entier(2), r.entier(3)});
     }
@@ -392,7 +134,7 @@ class ArchiveSqlite final : public ArchivePassee {
     Requete empreinte(base, "DELETE FROM empreinte WHERE valeur = ?1 AND soumission = ?2");
     std::unordered_map<std::uint64_t, std::int64_t> frequences;
     std::size_t retirees = 0;
-    while (r.ligne()) {
+    while (r.suivante()) {
       const std::int64_t id = r.entier(0);
       const std::optional<std::vector<std::uint32_t>> flux = fluxDecompresse(r.octets(1));
       if (!flux) {
@@ -422,7 +164,7 @@ class ArchiveSqlite final : public ArchivePassee {
               "SELECT s.id FROM soumission s JOIN etiquette e ON s.etiquette = e.id "
               "WHERE e.nom = ?1 ORDER BY s.nom");
     r.lier(1, etiquette);
-    while (r.ligne()) ids.push_back(r.entier(0));
+    while (r.suivante()) ids.push_back(r.entier(0));
     return ids;
   }
 
@@ -432,7 +174,7 @@ class ArchiveSqlite final : public ArchivePassee {
               "SELECT e.nom, s.nom FROM soumission s JOIN etiquette e ON s.etiquette = e.id "
               "WHERE s.id = ?1");
     r.lier(1, id);
-    if (!r.ligne()) {
+    if (!r.suivante()) {
       throw ErreurDArchive("archive " + chemin_ + " : aucune soumission n° " + std::to_string(id));
     }
     SoumissionArchivee s{id, r.texte(0), r.texte(1), {}};
@@ -446,17 +188,17 @@ class ArchiveSqlite final : public ArchivePassee {
   }
 
   std::vector<Partage> partages(std::span<const EmpreintePesee> empreintes,
-                                std::size_t lignesMax) override {
+                                std::size_t lecturesMax) override {
     Transaction t(*base_, false);
     Requete r(*base_, "SELECT soumission FROM empreinte WHERE valeur = ?1 LIMIT ?2");
     std::unordered_map<std::int64_t, Partage> comptes;
     std::vector<std::int64_t> ayants;
-    std::size_t restantes = std::min<std::size_t>(lignesMax, INT64_MAX - 1);
+    std::size_t restantes = std::min<std::size_t>(lecturesMax, INT64_MAX - 1);
     for (const EmpreintePesee& e : empreintes) {
       // Une ligne de plus que ce qui reste dit que l'empreinte ne tient plus.
       ayants.clear();
       r.lier(1, signe(e.valeur)).lier(2, static_cast<std::int64_t>(restantes) + 1);
-      while (r.ligne()) ayants.push_back(r.entier(0));
+      while (r.suivante()) ayants.push_back(r.entier(0));
       if (ayants.size() > restantes) break;
       restantes -= ayants.size();
       for (const std::int64_t id : ayants) {
@@ -482,84 +224,67 @@ class ArchiveSqlite final : public ArchivePassee {
     df.reserve(kgrammes.size());
     for (const std::uint64_t g : kgrammes) {
       r.lier(1, signe(g));
-      df.push_back(r.ligne() ? static_cast<std::uint32_t>(r.entier(0)) : 0);
+      df.push_back(r.suivante() ? static_cast<std::uint32_t>(r.entier(0)) : 0);
       r.remettre();
     }
     return df;
   }
 
-  std::vector<std::string> verifier() override {
+  std::vector<std::string> defautsDuStockage() override {
     const Base& base = *base_;
     std::vector<std::string> defauts;
-    Transaction t(base, false);
     {
       Requete r(base, "PRAGMA integrity_check");
-      while (r.ligne()) {
+      while (r.suivante()) {
         if (const std::string l = r.texte(0); l != "ok") defauts.push_back("SQLite : " + l);
       }
     }
-    {
-      Requete r(base, "PRAGMA foreign_key_check");
-      while (r.ligne()) {
-        defauts.push_back("ligne " + std::to_string(r.entier(1)) + " de la table " + r.texte(0) +
-                          " sans la ligne de " + r.texte(2) + " qu'elle désigne");
-      }
+    Requete r(base, "PRAGMA foreign_key_check");
+    while (r.suivante()) {
+      defauts.push_back("ligne " + std::to_string(r.entier(1)) + " de la table " + r.texte(0) +
+                        " sans la ligne de " + r.texte(2) + " qu'elle désigne");
     }
-    if (!defauts.empty()) return defauts;  // le reste lirait des pages endommagées
-    Requete r(base,
+    return defauts;
+  }
+
+  void parcourirSoumissions(const std::function<void(const SoumissionRangee&)>& voir) override {
+    Requete r(*base_,
               "SELECT s.id, e.nom, s.nom, s.flux FROM soumission s "
               "JOIN etiquette e ON s.etiquette = e.id ORDER BY s.id");
-    Requete empreinte(base, "SELECT 1 FROM empreinte WHERE valeur = ?1 AND soumission = ?2");
-    std::unordered_map<std::uint64_t, std::int64_t> attendues;
-    std::int64_t empreintes = 0;
-    while (r.ligne()) {
-      const std::int64_t id = r.entier(0);
-      const std::string nom = r.texte(1) + " / " + r.texte(2);
-      std::vector<std::pair<std::string, std::string>> f;
+    while (r.suivante()) {
+      SoumissionRangee s{r.entier(0), r.texte(1), r.texte(2), fluxDecompresse(r.octets(3)), {}, ""};
       try {
-        f = fichiers(id);
+        s.fichiers = fichiers(s.id);
       } catch (const ErreurDArchive& e) {
-        defauts.push_back(e.what());
-        continue;
+        s.illisible = e.what();
       }
-      if (f.empty()) defauts.push_back("soumission " + nom + " : aucun fichier");
-      const SoumissionAArchiver a = aArchiver(r.texte(2), std::move(f), parametres_);
-      if (fluxDecompresse(r.octets(3)) != a.flux) {
-        defauts.push_back("soumission " + nom +
-                          " : flux canonique illisible ou différent de celui "
-                          "de ses sources");
-      }
-      for (const std::uint64_t v : a.empreintes) {
-        empreinte.lier(1, signe(v)).lier(2, id);
-        if (!empreinte.ligne()) {
-          defauts.push_back("soumission " + nom + " : empreinte vannée manquante");
-          break;
-        }
-        empreinte.remettre();
-      }
-      empreintes += static_cast<std::int64_t>(a.empreintes.size());
-      for (const std::uint64_t g : a.kgrammes) ++attendues[g];
+      voir(s);
     }
-    if (const std::int64_t n = entierDe(base, "SELECT count(*) FROM empreinte"); n != empreintes) {
-      defauts.push_back(std::to_string(n) + " empreintes vannées au lieu de " +
-                        std::to_string(empreintes));
-    }
-    Requete frequence(base, "SELECT kgramme, soumissions FROM frequence");
-    std::size_t lues = 0;
-    std::size_t fausses = 0;
-    while (frequence.ligne()) {
-      ++lues;
-      const auto g = attendues.find(nonSigne(frequence.entier(0)));
-      if (g == attendues.end() || g->second != frequence.entier(1)) ++fausses;
-    }
-    if (fausses > 0 || lues != attendues.size()) {
-      defauts.push_back("fréquences des k-grammes : " + std::to_string(fausses) + " fausses, " +
-                        std::to_string(lues) + " au lieu de " + std::to_string(attendues.size()));
-    }
-    Requete vides(base,
-                  "SELECT nom FROM etiquette WHERE id NOT IN (SELECT etiquette FROM soumission)");
-    while (vides.ligne()) defauts.push_back("étiquette " + vides.texte(0) + " sans soumission");
-    return defauts;
+  }
+
+  bool aLEmpreinte(std::uint64_t valeur, std::int64_t soumission) override {
+    Requete r(*base_, "SELECT 1 FROM empreinte WHERE valeur = ?1 AND soumission = ?2");
+    r.lier(1, signe(valeur)).lier(2, soumission);
+    const bool la = r.suivante();
+    r.remettre();
+    return la;
+  }
+
+  std::size_t nombreDEmpreintes() override {
+    return static_cast<std::size_t>(entierDe(*base_, "SELECT count(*) FROM empreinte"));
+  }
+
+  void parcourirFrequences(const std::function<void(std::uint64_t, std::int64_t)>& voir) override {
+    Requete r(*base_, "SELECT kgramme, soumissions FROM frequence");
+    while (r.suivante()) voir(nonSigne(r.entier(0)), r.entier(1));
+  }
+
+  std::vector<std::string> etiquettesSansSoumission() override {
+    std::vector<std::string> noms;
+    Requete r(*base_,
+              "SELECT nom FROM etiquette WHERE id NOT IN (SELECT etiquette FROM soumission)");
+    while (r.suivante()) noms.push_back(r.texte(0));
+    return noms;
   }
 
   void commencerLecture() override {
@@ -670,7 +395,7 @@ class ArchiveSqlite final : public ArchivePassee {
       // Le contrôle rapide de SQLite : chaque page lue, sa structure vérifiée (pas le contenu
       // des lignes, que vérifie verifier).
       Requete r(*base_, "PRAGMA quick_check(1)");
-      const bool saine = !r.ligne() || r.texte(0) == "ok";
+      const bool saine = !r.suivante() || r.texte(0) == "ok";
       r.remettre();
       if (!saine) throw ErreurDArchive("archive " + chemin_ + " : archive endommagée");
     }
@@ -742,7 +467,7 @@ class ArchiveSqlite final : public ArchivePassee {
   void lireParametres() {
     parametres_ = ParametresDArchive{};
     Requete r(*base_, "SELECT nom, valeur FROM parametres");
-    while (r.ligne()) {
+    while (r.suivante()) {
       const std::string nom = r.texte(0);
       if (nom == "k") parametres_.k = static_cast<std::size_t>(r.entier(1));
       if (nom == "fenetre") parametres_.fenetre = static_cast<std::size_t>(r.entier(1));
@@ -763,7 +488,7 @@ class ArchiveSqlite final : public ArchivePassee {
     const Base& base = *base_;
     const std::string wal = "PRAGMA journal_mode = WAL";
     Requete mode(base, wal);
-    if (!mode.ligne() || mode.texte(0) != "wal") base.echec(SQLITE_CANTOPEN);
+    if (!mode.suivante() || mode.texte(0) != "wal") base.echec(SQLITE_CANTOPEN);
     mode.remettre();
     Transaction t(base, true);
     base.executer(etapesDuSchema[0]);
@@ -820,7 +545,7 @@ class ArchiveSqlite final : public ArchivePassee {
     Requete r(*base_,
               "SELECT nom, taille, source FROM fichier WHERE soumission = ?1 ORDER BY rang");
     r.lier(1, id);
-    while (r.ligne()) {
+    while (r.suivante()) {
       std::string nom = r.texte(0);
       std::optional<std::string> texte = decompresser(r.octets(2));
       if (!texte || static_cast<std::int64_t>(texte->size()) != r.entier(1)) {

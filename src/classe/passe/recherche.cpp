@@ -73,7 +73,7 @@ std::vector<Partage> candidatesDansLArchive(ArchivePassee& archive, const Soumis
   const std::vector<EmpreintePesee> empreintes = empreintesALire(archive.parametres(), s, pesee);
   double total = 0;
   for (const EmpreintePesee& e : empreintes) total += e.poids;
-  std::vector<Partage> candidates = archive.partages(empreintes, lignesParRecherche);
+  std::vector<Partage> candidates = archive.partages(empreintes, lecturesParRecherche);
   // Rangées par poids partagé : les trop légères sont à la fin.
   const auto legere = std::find_if(candidates.begin(), candidates.end(), [&](const Partage& p) {
     return p.poids < partMinDeCandidate * total;

@@ -26,7 +26,7 @@ constexpr double partMinDeCandidate = 0.05;
 // Soumissions archivées lues au plus pour les empreintes d'une soumission (l'ensemble des
 // listes de celles qui ont chaque empreinte), et candidates gardées au plus : celles qui
 // partagent le plus de poids.
-constexpr std::size_t lignesParRecherche = 20'000;
+constexpr std::size_t lecturesParRecherche = 20'000;
 constexpr std::size_t candidatesMax = 128;
 
 // Ce qui pèse les empreintes : les fréquences des k-grammes des soumissions de la classe dans

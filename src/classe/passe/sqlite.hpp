@@ -115,8 +115,8 @@ class Requete {
     return *this;
   }
 
-  // Vrai tant qu'une ligne vient ; à la fin, la requête se remet à zéro, paramètres gardés.
-  bool ligne() {
+  // Vrai tant qu'un résultat vient ; à la fin, la requête se remet à zéro, paramètres gardés.
+  bool suivante() {
     const int r = sqlite3_step(r_);
     if (r == SQLITE_ROW) return true;
     sqlite3_reset(r_);
@@ -125,7 +125,7 @@ class Requete {
   }
   // Exécute une requête sans résultat.
   void faire() {
-    while (ligne()) {
+    while (suivante()) {
     }
   }
   void remettre() { sqlite3_reset(r_); }
@@ -178,7 +178,7 @@ class Transaction {
 
 inline std::int64_t entierDe(const Base& base, std::string_view sql) {
   Requete r(base, sql);
-  const std::int64_t v = r.ligne() ? r.entier(0) : 0;
+  const std::int64_t v = r.suivante() ? r.entier(0) : 0;
   r.remettre();
   return v;
 }

@@ -10,6 +10,7 @@
 
 #include "aides.hpp"
 #include "classe/passe/archivage.hpp"
+#include "classe/passe/verification.hpp"
 #include "execution.hpp"
 
 using namespace plagiat;
@@ -93,7 +94,7 @@ TEST_F(ArchiveSqliteTest, AjouterListerRetirerEtFrequences) {
     EXPECT_EQ(bilan.ajoutees, (std::vector<std::string>{"alice", "bob"}));
     a->ajouter("2024 tp1", {soumission("carole", commun)}, 200);
     a->ajouter("2024 tp1", {soumission("david", {{"d.c", fonctionNumero(4)}})}, 300);
-    EXPECT_TRUE(a->verifier().empty());
+    EXPECT_TRUE(verifier(*a).empty());
   }
   // Relue par une autre ouverture, en lecture.
   auto a = ouvrir(AccesALArchive::Lecture);
@@ -136,7 +137,7 @@ TEST_F(ArchiveSqliteTest, AjouterListerRetirerEtFrequences) {
   EXPECT_EQ(w->retirer("2023 tp1"), 0u);
   EXPECT_EQ(w->frequences(g), (std::vector<std::uint32_t>{1, 0, 0}));
   EXPECT_EQ(w->nombreDeSoumissions(), 2u);
-  EXPECT_TRUE(w->verifier().empty());
+  EXPECT_TRUE(verifier(*w).empty());
 }
 
 TEST_F(ArchiveSqliteTest, UnDoublonEstGardeUneFoisUnConflitNeChangeRien) {
@@ -161,7 +162,7 @@ TEST_F(ArchiveSqliteTest, UnDoublonEstGardeUneFoisUnConflitNeChangeRien) {
       << erreur;
   EXPECT_EQ(a->nombreDeSoumissions(), 4u);
   EXPECT_EQ(a->etiquettes()[0].dernierAjout, 2);
-  EXPECT_TRUE(a->verifier().empty());
+  EXPECT_TRUE(verifier(*a).empty());
 }
 
 TEST_F(ArchiveSqliteTest, CeQuiNEstPasUneArchiveLisibleEstRefuse) {
@@ -263,7 +264,7 @@ TEST_F(ArchiveSqliteTest, UneArchiveNouvelleNApparaitQuAPremiereEcritureReussie)
   EXPECT_EQ(fichiersDuDossier(), std::vector<std::string>{"archive.plagiat"});
   auto lue = ouvrir(AccesALArchive::Lecture);
   EXPECT_EQ(lue->nombreDeSoumissions(), 2u);
-  EXPECT_TRUE(lue->verifier().empty());
+  EXPECT_TRUE(verifier(*lue).empty());
 
   // Deux ouvertures d'une archive absente : la seconde à écrire ajoute à celle de la première.
   std::filesystem::remove(fichierArchive());
@@ -311,7 +312,7 @@ TEST_F(ArchiveSqliteTest, VerifierTrouveCeQuUnAutreProgrammeADerange) {
                        soumission("bob", {{"b.c", fonctionNumero(2)}})},
                       1);
     sql(c.requete);
-    const std::vector<std::string> defauts = ouvrir(AccesALArchive::Lecture)->verifier();
+    const std::vector<std::string> defauts = verifier(*ouvrir(AccesALArchive::Lecture));
     ASSERT_FALSE(defauts.empty()) << c.nom;
     if (HasFailure()) return;
     EXPECT_NE(defauts[0].find(c.attendu), std::string::npos) << c.nom << " : " << defauts[0];
@@ -339,7 +340,7 @@ TEST_F(ArchiveSqliteTest, PartagesPesesDansLaLimiteDeLecture) {
   const struct {
     const char* nom;
     std::vector<EmpreintePesee> demande;
-    std::size_t lignesMax;
+    std::size_t lecturesMax;
     std::size_t candidates;
     double poidsDuPremier;
     std::size_t empreintesDuPremier;
@@ -352,7 +353,7 @@ TEST_F(ArchiveSqliteTest, PartagesPesesDansLaLimiteDeLecture) {
       {"sans limite", demande, SIZE_MAX, 6, 1.625, 3},
   };
   for (const auto& c : cas) {
-    const std::vector<Partage> p = archive->partages(c.demande, c.lignesMax);
+    const std::vector<Partage> p = archive->partages(c.demande, c.lecturesMax);
     ASSERT_EQ(p.size(), c.candidates) << c.nom;
     if (p.empty()) continue;
     EXPECT_EQ(p[0].soumission, ids[0]) << c.nom;

@@ -1,0 +1,93 @@
+// Le schéma de l'archive SQLite et la façon dont elle range ses valeurs : ses étapes, de version
+// en version, ce qui la distingue d'une autre base, les empreintes en entiers signés, les flux
+// compressés.
+#pragma once
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "classe/passe/archive_sqlite.hpp"
+#include "classe/passe/compression.hpp"
+
+namespace plagiat {
+
+// "PLAG" : ce qui distingue une archive de plagiat-archive d'une autre base SQLite.
+constexpr std::int64_t identifiantDApplication = 0x504C4147;
+
+// Les étapes du schéma : la k-ième mène de la version k à la version k + 1. Une version
+// nouvelle ajoute son étape à la fin, sans toucher aux précédentes.
+//
+// Les empreintes vannées n'ont pas de clé étrangère : SQLite chercherait alors celles d'une
+// soumission retirée dans toute la table, faute d'un second index qui doublerait leur place.
+// retirer les efface une à une par leur clé, recalculées du flux ; verifier s'assure qu'il
+// n'en reste aucune d'une soumission absente. La fréquence d'un k-gramme est le nombre de
+// soumissions archivées qui l'ont.
+//
+// La version 2 rétrécit la fenêtre des soumissions courtes (empreintes_min) ; une archive
+// d'avant garde ses empreintes telles qu'elles ont été calculées, sans rétrécir : sans ce
+// paramètre, elle se lit telle quelle.
+constexpr std::array<std::string_view, 2> etapesDuSchema = {
+    R"(
+CREATE TABLE parametres (nom TEXT PRIMARY KEY, valeur INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TABLE etiquette (id INTEGER PRIMARY KEY, nom TEXT NOT NULL UNIQUE);
+CREATE TABLE soumission (
+  id INTEGER PRIMARY KEY,
+  etiquette INTEGER NOT NULL REFERENCES etiquette (id) ON DELETE CASCADE,
+  nom TEXT NOT NULL,
+  ajout INTEGER NOT NULL,
+  flux BLOB NOT NULL,
+  UNIQUE (etiquette, nom));
+CREATE TABLE fichier (
+  id INTEGER PRIMARY KEY,
+  soumission INTEGER NOT NULL REFERENCES soumission (id) ON DELETE CASCADE,
+  rang INTEGER NOT NULL,
+  nom TEXT NOT NULL,
+  taille INTEGER NOT NULL,
+  source BLOB NOT NULL,
+  UNIQUE (soumission, rang));
+CREATE TABLE empreinte (
+  valeur INTEGER NOT NULL,
+  soumission INTEGER NOT NULL,
+  PRIMARY KEY (valeur, soumission)) WITHOUT ROWID;
+CREATE TABLE frequence (kgramme INTEGER PRIMARY KEY, soumissions INTEGER NOT NULL);
+)",
+    R"(
+INSERT OR IGNORE INTO parametres (nom, valeur) VALUES ('empreintes_min', 0);
+)"};
+static_assert(etapesDuSchema.size() == versionDuSchema);
+
+inline std::int64_t signe(std::uint64_t v) {
+  return std::bit_cast<std::int64_t>(v);
+}
+inline std::uint64_t nonSigne(std::int64_t v) {
+  return std::bit_cast<std::uint64_t>(v);
+}
+
+// Le flux, quatre octets par symbole, de poids faible en premier, compressé.
+inline std::string fluxCompresse(const std::vector<std::uint32_t>& flux) {
+  std::string octets(4 * flux.size(), '\0');
+  for (std::size_t i = 0; i < flux.size(); ++i) {
+    for (std::size_t o = 0; o < 4; ++o) {
+      octets[4 * i + o] = static_cast<char>((flux[i] >> (8 * o)) & 0xFF);
+    }
+  }
+  return compresser(octets);
+}
+
+inline std::optional<std::vector<std::uint32_t>> fluxDecompresse(std::string_view compresse) {
+  const std::optional<std::string> octets = decompresser(compresse);
+  if (!octets || octets->size() % 4 != 0) return std::nullopt;
+  std::vector<std::uint32_t> flux(octets->size() / 4);
+  for (std::size_t i = 0; i < flux.size(); ++i) {
+    for (std::size_t o = 0; o < 4; ++o) {
+      flux[i] |= std::uint32_t{static_cast<unsigned char>((*octets)[4 * i + o])} << (8 * o);
+    }
+  }
+  return flux;
+}
+
+}  // namespace plagiat

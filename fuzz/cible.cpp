@@ -174,7 +174,9 @@ void verifierEchappements(std::string_view nom) {
 // est retiré devient des barrières, jamais deux de suite, qu'aucune tuile ne contient ; les
 // comptes de symboles se tiennent et les couvertures restent entre 0 et 1.
 void verifierModele(std::string_view a, std::string_view b) {
-  const Modele modele = preparerModele({preparer("m", {{"m.c", std::string(b)}})});
+  std::vector<Soumission> duModele;
+  duModele.push_back(preparer("m", {{"m.c", std::string(b)}}));
+  const Modele modele = preparerModele(duModele);
   Soumission x = preparer("x", {{"a.c", std::string(a)}});
   Soumission y = preparer("y", {{"a.c", std::string(a)}, {"b.c", std::string(b)}});
   for (Soumission* s : {&x, &y}) {

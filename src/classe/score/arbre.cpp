@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <ctime>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -281,6 +281,14 @@ bool prendVariante(Nature n) {
     default:
       return false;
   }
+}
+
+// Le temps de calcul du fil, en microsecondes : la lecture d'un texte en prend autant sur une
+// machine chargée que sur une machine libre.
+double tempsDuFil() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
 bool controle(unsigned char c) {
@@ -813,9 +821,12 @@ class Lecture {
 
 struct AnalyseurC::Etat {
   Grammaire grammaire;
+  Delai delai;
 };
 
-AnalyseurC::AnalyseurC() : etat_(std::make_unique<Etat>()) {}
+AnalyseurC::AnalyseurC(Delai delai) : etat_(std::make_unique<Etat>()) {
+  etat_->delai = delai;
+}
 AnalyseurC::~AnalyseurC() = default;
 
 ArbresDesFonctions AnalyseurC::analyser(const std::vector<std::string_view>& textes) {
@@ -823,9 +834,9 @@ ArbresDesFonctions AnalyseurC::analyser(const std::vector<std::string_view>& tex
   sortie.ignores.assign(textes.size(), 0);
   for (std::size_t f = 0; f < textes.size(); ++f) {
     const std::string_view texte = textes[f];
-    const auto debut = std::chrono::steady_clock::now();
-    const double budget = static_cast<double>(tempsFixeEnMicrosecondes) +
-                          tempsParOctetEnMicrosecondes * static_cast<double>(texte.size());
+    const double debut = tempsDuFil();
+    const double budget = etat_->delai.fixeEnMicrosecondes +
+                          etat_->delai.parOctetEnMicrosecondes * static_cast<double>(texte.size());
     bool arrete = false;
     for (const Segment& s : segmenter(texte)) {
       const std::string_view morceau = texte.substr(s.debut, s.fin - s.debut);
@@ -833,17 +844,16 @@ ArbresDesFonctions AnalyseurC::analyser(const std::vector<std::string_view>& tex
           static_cast<std::size_t>(std::count_if(morceau.begin(), morceau.end(), [](char c) {
             return controle(static_cast<unsigned char>(c));
           }));
-      const double passe =
-          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - debut)
-              .count();
+      const double passe = tempsDuFil() - debut;
       if (arrete || etrangers * octetsParEtranger > morceau.size() || passe >= budget) {
         arrete = arrete || passe >= budget;
         sortie.ignores[f] += morceau.size();
         continue;
       }
-      // Le tree-sitter de Debian ajoute mal à l'heure un délai qui n'est pas un nombre entier
-      // de secondes : il peut l'arrêter dès le changement de seconde suivant. Le temps qui
-      // reste, arrondi à la seconde au-dessus.
+      // Le délai de tree-sitter se compte à l'horloge, pas en temps de calcul : le temps qui
+      // reste, arrondi à la seconde au-dessus, car le tree-sitter de Debian ajoute mal à l'heure
+      // un délai qui n'est pas un nombre entier de secondes (il peut l'arrêter dès le
+      // changement de seconde suivant).
       const auto reste = static_cast<std::uint64_t>(budget - passe);
       ts_parser_set_timeout_micros(etat_->grammaire.analyseur,
                                    (reste + 999'999) / 1'000'000 * 1'000'000);

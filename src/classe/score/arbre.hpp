@@ -132,20 +132,22 @@ struct ArbresDesFonctions {
 // La mémoire de la lecture est celle d'un segment (quelques Mo), plus ce qu'elle produit :
 // environ 5 octets par octet de code ordinaire.
 // Un segment où plus d'un octet sur octetsParEtranger est un contrôle (NUL, DEL, < 0x20 hors
-// blancs) n'est pas lu : c'est du binaire. La lecture d'un texte prend au plus tempsFixe plus
-// tempsParOctet par octet, plus une seconde (du code ordinaire en prend trois fois moins) ;
-// passé ce temps, le reste du texte n'est pas lu. Ce temps est le seul qui dépende de la
-// machine.
+// blancs) n'est pas lu : c'est du binaire. La lecture d'un texte prend au plus le temps que
+// lui donne son Delai en temps de calcul, plus une seconde à l'horloge (du code ordinaire en
+// prend six fois moins) ; passé ce temps, le reste du texte n'est pas lu. Ce temps est le seul
+// qui dépende de la machine.
 constexpr std::size_t segmentVise = 16 * 1024;
 constexpr std::size_t segmentMax = 32 * 1024;
 constexpr std::size_t octetsParEtranger = 64;
-constexpr std::uint64_t tempsFixeEnMicrosecondes = 50'000;
-constexpr double tempsParOctetEnMicrosecondes = 1;
+struct Delai {
+  double fixeEnMicrosecondes = 50'000;
+  double parOctetEnMicrosecondes = 2;
+};
 
 // Un analyseur sert à un fil à la fois, autant de fois qu'on veut.
 class AnalyseurC {
  public:
-  AnalyseurC();
+  explicit AnalyseurC(Delai delai = {});
   ~AnalyseurC();
   AnalyseurC(const AnalyseurC&) = delete;
   AnalyseurC& operator=(const AnalyseurC&) = delete;

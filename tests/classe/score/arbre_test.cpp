@@ -354,6 +354,28 @@ TEST(Arbre, LongTexte) {
   }
 }
 
+// Passé son délai, le reste d'un texte n'est pas lu ; le texte suivant a le sien.
+TEST(Arbre, Delai) {
+  std::string t;
+  for (int k = 0; k < 5000; ++k) t += "int f" + std::to_string(k) + "(int x) { return x; }\n";
+  ASSERT_GT(t.size(), 4 * segmentMax);
+  const std::vector<std::string> textes = {t, "int g(void) { return 1; }\n"};
+  // Aucun temps : rien n'est lu.
+  const ArbresDesFonctions rien = AnalyseurC(Delai{0, 0}).analyser(vues(textes));
+  EXPECT_TRUE(rien.fonctions.empty());
+  EXPECT_EQ(rien.ignores, (std::vector<std::size_t>{textes[0].size(), textes[1].size()}));
+  // 2 ms : assez pour commencer le premier texte (le découper prend moins), trop peu pour lire
+  // ses 150 Ko ; le second est lu en entier.
+  const ArbresDesFonctions debut = AnalyseurC(Delai{2'000, 0}).analyser(vues(textes));
+  ASSERT_FALSE(debut.fonctions.empty());
+  EXPECT_GT(debut.ignores[0], 0u);
+  EXPECT_LT(debut.ignores[0], textes[0].size());
+  EXPECT_EQ(debut.ignores[1], 0u);
+  EXPECT_EQ(debut.fonctions[0].nom, "f0");
+  EXPECT_EQ(debut.fonctions.back().nom, "g");
+  EXPECT_EQ(debut.fonctions.back().fichier, 1u);
+}
+
 // Ce qui n'est pas du C, ou qui pousse l'analyse à bout : rien ne casse, le temps reste borné.
 TEST(Arbre, EntreesHostiles) {
   std::uint64_t etat = 1;
@@ -385,13 +407,15 @@ TEST(Arbre, EntreesHostiles) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
   verifierTout(a, textes);
   EXPECT_EQ(a.ignores[0], binaire.size());
-  EXPECT_GT(a.ignores[1], 0u);
+  // La borne de chaque texte (arbre.hpp), avec de la marge pour un fil qui attend la machine.
   double borne = 0;
   for (const std::string& t : textes) {
-    borne += static_cast<double>(tempsFixeEnMicrosecondes) / 1e6 +
-             tempsParOctetEnMicrosecondes * static_cast<double>(t.size()) / 1e6;
+    borne += (Delai{}.fixeEnMicrosecondes +
+              Delai{}.parOctetEnMicrosecondes * static_cast<double>(t.size())) /
+                 1e6 +
+             1;
   }
-  EXPECT_LT(secondes, borne + 5) << "bornes : " << borne << " s";
+  EXPECT_LT(secondes, 2 * borne) << "bornes : " << borne << " s";
   // La fonction du début de chaque imbrication est trouvée, à moitié écrite.
   for (std::size_t fichier = 2; fichier < textes.size(); ++fichier) {
     const auto f = std::find_if(a.fonctions.begin(), a.fonctions.end(),

@@ -130,7 +130,7 @@ struct ArbresDesFonctions {
 // Le tree-sitter de Debian casse sur un arbre de plus de 65 535 niveaux (imbrications, longue
 // suite de virgules), qu'un segment ne peut pas atteindre.
 // La mémoire de la lecture est celle d'un segment (quelques Mo), plus ce qu'elle produit :
-// environ 5 octets par octet de code ordinaire.
+// de 5 à 10 octets par octet de code ordinaire.
 // Un segment où plus d'un octet sur octetsParEtranger est un contrôle (NUL, DEL, < 0x20 hors
 // blancs) n'est pas lu : c'est du binaire. La lecture d'un texte prend au plus le temps que
 // lui donne son Delai en temps de calcul, plus une seconde à l'horloge (du code ordinaire en

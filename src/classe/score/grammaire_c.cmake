@@ -58,7 +58,7 @@ if(NOT somme STREQUAL PLAGIAT_GRAMMAIRE_C_SHA256)
     endif()
     message(STATUS "Télécharge la grammaire C : npm pack tree-sitter-c@${PLAGIAT_GRAMMAIRE_C_VERSION}")
     execute_process(
-      COMMAND ${PLAGIAT_NPM} pack --ignore-scripts --silent
+      COMMAND ${PLAGIAT_NPM} pack --ignore-scripts --loglevel=error
               tree-sitter-c@${PLAGIAT_GRAMMAIRE_C_VERSION}
       WORKING_DIRECTORY ${grammaire_dossier}
       RESULT_VARIABLE statut

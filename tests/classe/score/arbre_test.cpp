@@ -190,6 +190,7 @@ TEST(Arbre, FonctionsTrouvees) {
          6,
          false,
          {Nature::Fonction, Nature::Declaration, Nature::Chaine, Nature::Retour}}}},
+      {"octets quelconques", "\xff\xfe}{ @@ ))(( 'x \" #endif ]] \x80\x81 int ( {", {}},
       {"vide", "", {}},
       {"rien qu'un commentaire et des directives",
        "// rien\n#include <stdio.h>\n#define N 3\n",

@@ -1,9 +1,10 @@
 // Cible libFuzzer : toute la chaîne sur deux textes tirés des octets du fuzzer, la lecture de
-// ces octets comme une archive et comme un nom, et les propriétés qui doivent tenir pour toute
-// entrée.
+// ces octets comme une archive et comme un nom, l'arbre des fonctions des deux textes, et les
+// propriétés qui doivent tenir pour toute entrée.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "caracteres.hpp"
 #include "classe/entree/recueil.hpp"
 #include "classe/rapport/echappement.hpp"
+#include "classe/score/arbre.hpp"
 #include "classe/score/canonique.hpp"
 #include "classe/score/comparaison.hpp"
 #include "classe/score/lexique.hpp"
@@ -255,6 +257,53 @@ void verifierArchive(std::string_view octets) {
   exiger(total <= limite);
 }
 
+// Les deux textes (tous leurs octets) pris pour les fichiers d'une soumission : chaque fonction
+// est dans son fichier, entre sa première et sa dernière ligne, dans l'ordre de leurs débuts ;
+// son arbre est un préordre dont la racine seule est une Fonction ; ses relevés sont des
+// morceaux de son texte, de ses lignes. Un analyseur resservi donne les mêmes arbres.
+void verifierArbres(std::string_view a, std::string_view b) {
+  const std::vector<std::string_view> textes = {a, b};
+  AnalyseurC analyseur;
+  const ArbresDesFonctions arbres = analyseur.analyser(textes);
+  exiger(arbres.ignores.size() == 2 && arbres.ignores[0] <= a.size() &&
+         arbres.ignores[1] <= b.size());
+  const Fonction* precedente = nullptr;
+  for (const Fonction& f : arbres.fonctions) {
+    exiger(f.fichier < 2);
+    const std::string_view texte = textes[f.fichier];
+    const auto lignes =
+        1 + static_cast<std::uint64_t>(std::count(texte.begin(), texte.end(), '\n'));
+    exiger(1 <= f.premiere && f.premiere <= f.derniere && f.derniere <= lignes);
+    exiger(precedente == nullptr || precedente->fichier < f.fichier ||
+           (precedente->fichier == f.fichier && precedente->premiere <= f.premiere));
+    precedente = &f;
+    const std::span<const Noeud> noeuds = arbres.arbre(f);
+    exiger(!noeuds.empty() && noeuds[0].nature == Nature::Fonction &&
+           noeuds[0].taille == noeuds.size());
+    std::vector<std::size_t> fins;
+    for (std::size_t i = 0; i < noeuds.size(); ++i) {
+      while (!fins.empty() && fins.back() == i) fins.pop_back();
+      exiger(noeuds[i].taille >= 1 && (fins.empty() || i + noeuds[i].taille <= fins.back()));
+      exiger(i == 0 || noeuds[i].nature != Nature::Fonction);
+      fins.push_back(i + noeuds[i].taille);
+    }
+    for (const Releve& r : arbres.releves(f)) {
+      exiger(r.debut + r.longueur <= arbres.textes.size());
+      exiger(texte.find(arbres.texte(r)) != std::string_view::npos);
+      exiger(f.premiere <= r.ligne && r.ligne <= f.derniere);
+    }
+  }
+  const ArbresDesFonctions encore = analyseur.analyser(textes);
+  exiger(encore.fonctions.size() == arbres.fonctions.size() &&
+         encore.noeuds.size() == arbres.noeuds.size() && encore.textes == arbres.textes);
+  for (std::size_t i = 0; i < encore.noeuds.size(); ++i) {
+    exiger(encore.noeuds[i].nature == arbres.noeuds[i].nature &&
+           encore.noeuds[i].variante == arbres.noeuds[i].variante &&
+           encore.noeuds[i].taille == arbres.noeuds[i].taille &&
+           encore.noeuds[i].nom == arbres.noeuds[i].nom);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
@@ -272,6 +321,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   verifierNoms(reste.substr(0, std::min<std::size_t>(coupure, 256)));
   verifierModele(reste.substr(0, coupure), reste.substr(coupure));
   verifierArchive(reste);
+  verifierArbres(reste.substr(0, coupure), reste.substr(coupure));
 
   pourChaqueLigne(t1, [&](LigneDeBloc a) {
     pourChaqueLigne(t2, [&](LigneDeBloc b) {

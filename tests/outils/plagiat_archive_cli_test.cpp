@@ -751,6 +751,9 @@ TEST_F(ArchiveCli, UnDossierEnLectureSeuleSeLitEtDitPourquoiIlNeSEcritPas) {
   chmod(chemin("exports").c_str(), 0777);
   chmod(ro.c_str(), 0555);
   binaire = copieLancable(PLAGIAT_BINAIRE_plagiat_archive);
+  // La classe aussi, qu'il doit pouvoir lire où que soit la construction.
+  const std::string lisible = chemin("classe_lisible");
+  fs::copy(classe, lisible, fs::copy_options::recursive);
   const auto autre = [] {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
   };
@@ -798,7 +801,7 @@ TEST_F(ArchiveCli, UnDossierEnLectureSeuleSeLitEtDitPourquoiIlNeSEcritPas) {
     const std::string& raison = c.raison;
     for (const std::string commande : {"ajouter", "retirer"}) {
       std::vector<std::string> arguments = {commande, a, "tp"};
-      if (commande == "ajouter") arguments.push_back(classe);
+      if (commande == "ajouter") arguments.push_back(lisible);
       const Resultat r = lancerAvec(arguments, autre);
       EXPECT_EQ(r.statut, 1) << commande;
       EXPECT_EQ(r.erreurs,
@@ -807,7 +810,7 @@ TEST_F(ArchiveCli, UnDossierEnLectureSeuleSeLitEtDitPourquoiIlNeSEcritPas) {
     }
   }
   // Une archive nouvelle dans ce dossier.
-  const Resultat n = lancerAvec({"ajouter", ro + "/nouvelle.plagiat", "tp", classe}, autre);
+  const Resultat n = lancerAvec({"ajouter", ro + "/nouvelle.plagiat", "tp", lisible}, autre);
   EXPECT_EQ(n.statut, 1);
   EXPECT_EQ(n.erreurs, "plagiat-archive : archive " + ro +
                            "/nouvelle.plagiat : écriture impossible (dossier " + ro +

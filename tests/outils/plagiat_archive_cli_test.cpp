@@ -335,7 +335,9 @@ TEST_F(ArchiveCli, KillPendantUnAjoutLaisseLArchiveCommeAvant) {
   // machine chargée peuvent raccourcir ou allonger.
   std::mt19937 alea(17);
   int interrompus = 0, pendantLEcriture = 0;
-  for (int essai = 0; essai < 12; ++essai) {
+  // Douze essais au moins ; jusqu'à trente-six tant qu'il n'y a pas eu six ajouts tués (la
+  // durée mesurée du premier ne dit pas toujours celle des suivants).
+  for (int essai = 0; essai < 36 && (essai < 12 || interrompus < 6); ++essai) {
     for (const std::string suffixe : {"", "-wal", "-shm"}) fs::remove(archive() + suffixe);
     fs::copy_file(chemin("copie.plagiat"), archive());
     const double part = std::uniform_real_distribution<double>(0.0, 0.9)(alea);

@@ -140,13 +140,22 @@ Analyse analyserClasse(const DemandeDAnalyse& demande, std::ostream& erreurs, st
     std::vector<ArchivePassee*> ouvertes;
     for (const auto& a : archives) ouvertes.push_back(a.get());
     try {
-      passees = joindreArchives(classe.soumissions, ouvertes, modele, demande.rarete);
+      passees = joindreArchives(classe.soumissions, ouvertes, modele, demande.rarete,
+                                demande.etiquettesExclues);
     } catch (const ErreurDArchive& e) {
       throw ArretDAnalyse(
           1, false, e.what(),
           std::make_shared<const LuAvantLArret>(LuAvantLArret{
               std::move(classe), std::move(analyse.ecartees), std::move(analyse.misDeCote)}));
     }
+  }
+  // La classe déjà archivée (en cours d'année) : dit une fois par étiquette.
+  for (const auto& [etiquette, n] : passees.dejaArchivees) {
+    erreurs << outil << " : " << n
+            << (n > 1 ? " soumissions de la classe sont déjà" : " soumission de la classe est déjà")
+            << " dans l'archive sous l'étiquette " << texteLisible(etiquette)
+            << (n > 1 ? " : elles ne sont pas comparées à elles-mêmes\n"
+                      : " : elle n'est pas comparée à elle-même\n");
   }
   if (demande.rarete > 0) {
     ponderer(classe.soumissions, demande.rarete, classe.deLaClasse, passees.frequences,

@@ -27,6 +27,7 @@ struct DemandeDAnalyse {
   std::vector<std::string> chemins;   // les soumissions, ou le dossier ou l'archive de la classe
   std::vector<std::string> modeles;   // le code distribué
   std::vector<std::string> archives;  // les archives des années passées
+  std::vector<std::string> etiquettesExclues = {};  // leurs étiquettes à ne pas comparer
   std::size_t tailleMax = tailleMaxParDefaut;
   double rarete = puissanceDeRarete;
   unsigned fils = 0;  // 0 : tous les cœurs

@@ -28,7 +28,7 @@
 namespace {
 
 constexpr std::string_view usage =
-    "usage : plagiat-classe [--modele FICHIER]... [--archive ARCHIVE]...\n"
+    "usage : plagiat-classe [--modele FICHIER]... [--archive ARCHIVE]... [--sauf-etiquette E]...\n"
     "                       [--format texte|csv|json] [--html FICHIER] [--force] [--seuil S]\n"
     "                       [--tout] [--rarete P] [--taille-max MO] [-j N] CHEMIN...\n"
     "        plagiat-classe --help | --version\n";
@@ -59,7 +59,10 @@ constexpr std::string_view aide =
     "                      les suites qu'une soumission partage avec lui sont retirées\n"
     "  --archive ARCHIVE   compare aussi chaque soumission aux soumissions des années passées\n"
     "                      de cette archive de plagiat-archive qui lui ressemblent (option\n"
-    "                      répétable)\n"
+    "                      répétable) ; une soumission de la classe que l'archive a déjà (même\n"
+    "                      nom, mêmes fichiers) n'est pas comparée à elle-même\n"
+    "  --sauf-etiquette E  les soumissions de l'étiquette E des archives ne sont pas comparées\n"
+    "                      (option répétable)\n"
     "  --format F          sortie standard en texte (par défaut), csv ou json\n"
     "  --html FICHIER      écrit aussi un rapport HTML autonome dans FICHIER ; un fichier déjà\n"
     "                      là n'est remplacé que s'il est un rapport de plagiat-classe\n"
@@ -93,9 +96,10 @@ const plagiat::LigneDeCommande ligne{
     usage,
     aide,
     {"--tout", "--force"},
-    {"--modele", "--archive", "--format", "--html", "--seuil", "--taille-max", "--rarete", "-j"},
-    {"--modele", "--archive", "--format", "--html", "--force", "--seuil", "--tout", "--taille-max",
-     "--rarete", "-j", "--help", "--version"}};
+    {"--modele", "--archive", "--sauf-etiquette", "--format", "--html", "--seuil", "--taille-max",
+     "--rarete", "-j"},
+    {"--modele", "--archive", "--sauf-etiquette", "--format", "--html", "--force", "--seuil",
+     "--tout", "--taille-max", "--rarete", "-j", "--help", "--version"}};
 
 struct Options {
   plagiat::DemandeDAnalyse demande;
@@ -122,6 +126,8 @@ bool lireOption(Options& o, std::string_view nom, const std::string& v, std::str
   }
   if (nom == "--modele") {
     o.demande.modeles.push_back(v);
+  } else if (nom == "--sauf-etiquette") {
+    o.demande.etiquettesExclues.push_back(v);
   } else if (nom == "--archive") {
     o.demande.archives.push_back(v);
   } else if (nom == "--html") {

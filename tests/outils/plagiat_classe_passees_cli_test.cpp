@@ -336,3 +336,25 @@ TEST_F(PasseesCli, LArchiveLueTelleQuelleOuRefuseeSiEndommagee) {
 }
 
 }  // namespace
+
+// La classe archivée en cours d'année, puis cherchée dans l'archive : aucun étudiant n'est
+// comparé à lui-même, l'erreur standard le dit une fois ; une copie sous un autre nom reste
+// trouvée ; --sauf-etiquette écarte toute une étiquette.
+TEST_F(PasseesCli, LaClasseDejaArchiveeNEstPasCompareeAElleMeme) {
+  ecrireClasse("classe", {{"ana", programme(1)}, {"ben", programme(2)}, {"cleo", programme(3)}});
+  ecrireClasse("autre", {{"dan", programme(2)}});
+  const std::string a = chemin("passees.plagiat");
+  ASSERT_EQ(archive({"ajouter", a, "2026", chemin("classe")}).statut, 0);
+  ASSERT_EQ(archive({"ajouter", a, "2025", chemin("autre")}).statut, 0);
+  const Resultat r = classe({"--tout", "--archive", a, chemin("classe")});
+  ASSERT_EQ(r.statut, 0) << r.erreurs;
+  EXPECT_EQ(r.erreurs,
+            "plagiat-classe : 3 soumissions de la classe sont déjà dans l'archive sous l'étiquette "
+            "2026 : elles ne sont pas comparées à elles-mêmes\n");
+  EXPECT_EQ(r.sortie.find("[2026]"), std::string::npos) << r.sortie;
+  EXPECT_NE(r.sortie.find("ben ~ dan [2025]"), std::string::npos) << r.sortie;
+  const Resultat sauf =
+      classe({"--tout", "--archive", a, "--sauf-etiquette", "2025", chemin("classe")});
+  ASSERT_EQ(sauf.statut, 0) << sauf.erreurs;
+  EXPECT_EQ(sauf.sortie.find("[2025]"), std::string::npos) << sauf.sortie;
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <string_view>
 #include <memory>
 #include <unordered_map>
 
@@ -43,7 +44,7 @@ std::vector<std::uint64_t> kgrammesDe(const std::vector<Soumission>& classe, std
 
 AnneesPassees joindreArchives(std::vector<Soumission>& classe,
                               std::span<ArchivePassee* const> archives, const Modele& modele,
-                              double puissance) {
+                              double puissance, const std::vector<std::string>& etiquettesExclues) {
   AnneesPassees passees;
   // Chaque archive figée le temps de toute la recherche : ses fréquences, ses candidates et
   // leurs fichiers viennent d'un seul état, quoi qu'y écrivent les autres pendant ce temps.
@@ -59,6 +60,19 @@ AnneesPassees joindreArchives(std::vector<Soumission>& classe,
   const std::vector<std::uint64_t> deLaClasse = kgrammesDe(classe, 0, n);
   compterDansLesArchives(archives, deLaClasse, passees.frequences.parKgramme);
   const Pesee pesee{avecLaClasse(passees.frequences, classe, n), puissance};
+  // La classe par nom, pour reconnaître ses propres soumissions dans l'archive.
+  std::map<std::string_view, std::size_t> parNom;
+  for (std::size_t a = 0; a < n; ++a) parNom.emplace(classe[a].nom, a);
+  const auto memeSoumission = [&](const SoumissionArchivee& s) {
+    const auto c = parNom.find(s.nom);
+    if (c == parNom.end() || classe[c->second].fichiers.size() != s.fichiers.size()) return false;
+    for (std::size_t f = 0; f < s.fichiers.size(); ++f) {
+      const Fichier& x = classe[c->second].fichiers[f];
+      if (x.nom != s.fichiers[f].first || x.texte != s.fichiers[f].second) return false;
+    }
+    return true;
+  };
+  constexpr std::uint32_t ecartee = UINT32_MAX;
   for (std::size_t x = 0; x < archives.size(); ++x) {
     // Chaque soumission archivée une fois dans la classe, dans l'ordre où elle est trouvée.
     std::map<std::int64_t, std::uint32_t> place;
@@ -66,10 +80,21 @@ AnneesPassees joindreArchives(std::vector<Soumission>& classe,
       for (const Partage& p : candidatesDansLArchive(*archives[x], classe[a], pesee)) {
         auto [ici, nouvelle] = place.try_emplace(p.soumission, 0);
         if (nouvelle) {
-          classe.push_back(recharger(archives[x]->soumission(p.soumission), modele));
-          ici->second = static_cast<std::uint32_t>(classe.size() - 1);
+          SoumissionArchivee archivee = archives[x]->soumission(p.soumission);
+          if (std::find(etiquettesExclues.begin(), etiquettesExclues.end(), archivee.etiquette) !=
+              etiquettesExclues.end()) {
+            ici->second = ecartee;
+          } else if (memeSoumission(archivee)) {
+            ++passees.dejaArchivees[archivee.etiquette];
+            ici->second = ecartee;
+          } else {
+            classe.push_back(recharger(std::move(archivee), modele));
+            ici->second = static_cast<std::uint32_t>(classe.size() - 1);
+          }
         }
-        passees.paires.emplace_back(static_cast<std::uint32_t>(a), ici->second);
+        if (ici->second != ecartee) {
+          passees.paires.emplace_back(static_cast<std::uint32_t>(a), ici->second);
+        }
       }
     }
   }

@@ -269,14 +269,32 @@ int lister(const Options& o) {
   return 0;
 }
 
+// "aucune étiquette X", et l'étiquette de l'archive la plus proche de X s'il y en a une à deux
+// fautes de frappe au plus (un tiers de sa longueur pour une longue).
+std::string aucuneEtiquette(plagiat::ArchivePassee& archive, const std::string& etiquette) {
+  std::string message = "aucune étiquette " + plagiat::texteLisible(etiquette);
+  const std::size_t permis = std::max<std::size_t>(2, etiquette.size() / 3);
+  std::string proche;
+  std::size_t meilleure = permis + 1;
+  for (const plagiat::EtiquetteArchivee& e : archive.etiquettes()) {
+    const std::size_t d = plagiat::distanceDEdition(etiquette, e.nom);
+    if (d < meilleure) {
+      meilleure = d;
+      proche = e.nom;
+    }
+  }
+  if (!proche.empty()) message += " (vouliez-vous dire " + plagiat::texteLisible(proche) + " ?)";
+  return message;
+}
+
 int retirer(const Options& o) {
   const std::string& etiquette = o.arguments[2];
   const auto archive =
       plagiat::ouvrirArchiveSqlite(o.arguments[1], plagiat::AccesALArchive::Ecriture);
   const std::size_t n = archive->retirer(etiquette);
   if (n == 0) {
-    std::cerr << "plagiat-archive : archive " << plagiat::texteLisible(o.arguments[1])
-              << " : aucune étiquette " << plagiat::texteLisible(etiquette) << "\n";
+    std::cerr << "plagiat-archive : archive " << plagiat::texteLisible(o.arguments[1]) << " : "
+              << aucuneEtiquette(*archive, etiquette) << "\n";
     return 1;
   }
   return ecrireLeBilan(pluriel(n, "soumission") + " retirée" + (n > 1 ? "s" : "") +
@@ -293,8 +311,8 @@ int exporter(const Options& o) {
   std::optional<plagiat::LectureFigee> figee(std::in_place, *archive);
   const std::vector<std::int64_t> ids = archive->soumissionsDe(etiquette);
   if (ids.empty()) {
-    std::cerr << "plagiat-archive : archive " << plagiat::texteLisible(o.arguments[1])
-              << " : aucune étiquette " << plagiat::texteLisible(etiquette) << "\n";
+    std::cerr << "plagiat-archive : archive " << plagiat::texteLisible(o.arguments[1]) << " : "
+              << aucuneEtiquette(*archive, etiquette) << "\n";
     return 1;
   }
   std::vector<std::pair<std::string, std::string>> fichiers;

@@ -182,6 +182,12 @@ TEST_F(ArchiveCli, AjouterListerExporterRetirer) {
     EXPECT_EQ(r.statut, 1) << commande;
     EXPECT_EQ(r.erreurs,
               "plagiat-archive : archive " + archive() + " : aucune étiquette info1 2024 tp3\n");
+    // Une faute de frappe : l'étiquette la plus proche est proposée.
+    arguments[2] = "2032";
+    EXPECT_EQ(lancer(arguments).erreurs,
+              "plagiat-archive : archive " + archive() +
+                  " : aucune étiquette 2032 (vouliez-vous dire 2023 ?)\n")
+        << commande;
   }
   EXPECT_EQ(lancer({"retirer", archive(), "2023"}).statut, 0);
   EXPECT_EQ(liste(), "Archive vide : aucune étiquette.\n");

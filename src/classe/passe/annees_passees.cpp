@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
-#include <string_view>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 
 #include "classe/passe/archivage.hpp"
@@ -61,7 +61,7 @@ AnneesPassees joindreArchives(std::vector<Soumission>& classe,
   compterDansLesArchives(archives, deLaClasse, passees.frequences.parKgramme);
   const Pesee pesee{avecLaClasse(passees.frequences, classe, n), puissance};
   // La classe par nom, pour reconnaître ses propres soumissions dans l'archive.
-  std::map<std::string_view, std::size_t> parNom;
+  std::map<std::string, std::size_t> parNom;  // des copies : la classe grandit, ses noms bougent
   for (std::size_t a = 0; a < n; ++a) parNom.emplace(classe[a].nom, a);
   const auto memeSoumission = [&](const SoumissionArchivee& s) {
     const auto c = parNom.find(s.nom);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "classe/analyse.hpp"
+#include "classe/score/arbre.hpp"
 #include "classe/score/marques.hpp"
 #include "lecture.hpp"
 
@@ -29,6 +30,46 @@ std::string champ(const std::string& s) {
   std::string c = "\"";
   for (const char x : s) c += x == '"' ? std::string("\"\"") : std::string(1, x);
   return c + "\"";
+}
+
+// Le sac des sous-arbres d'une soumission : pour chaque nœud de chaque fonction, son sous-arbre
+// coupé à deux puis trois niveaux (natures et opérateurs, sans noms ni littéraux), haché ; un
+// prototype de signal, mesuré ici avant d'entrer dans le score.
+std::uint64_t melanger(std::uint64_t h, std::uint64_t x) {
+  h ^= x + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h;
+}
+std::uint64_t sousArbre(std::span<const plagiat::Noeud> a, std::size_t i, int profondeur) {
+  std::uint64_t h =
+      (static_cast<std::uint64_t>(a[i].nature) << 8) | static_cast<std::uint64_t>(a[i].variante);
+  if (profondeur <= 1) return h;
+  for (std::size_t j = i + 1; j < i + a[i].taille && j < a.size(); j += a[j].taille) {
+    h = melanger(h, sousArbre(a, j, profondeur - 1));
+  }
+  return h;
+}
+plagiat::Marques sousArbres(const plagiat::Soumission& s) {
+  std::vector<std::string_view> textes;
+  for (const plagiat::Fichier& f : s.fichiers) textes.push_back(f.texte);
+  const plagiat::ArbresDesFonctions a = plagiat::arbresDesFonctions(textes);
+  std::vector<std::uint64_t> tous;
+  for (const plagiat::Fonction& f : a.fonctions) {
+    const std::span<const plagiat::Noeud> n = a.arbre(f);
+    for (std::size_t i = 0; i < n.size(); ++i) {
+      if (n[i].taille < 3) continue;
+      for (const int p : {2, 3})
+        tous.push_back(melanger(sousArbre(n, i, p), static_cast<std::uint64_t>(p)));
+    }
+  }
+  std::sort(tous.begin(), tous.end());
+  plagiat::Marques m;
+  for (std::size_t i = 0; i < tous.size();) {
+    std::size_t j = i;
+    while (j < tous.size() && tous[j] == tous[i]) ++j;
+    m.comptes.emplace_back(tous[i], static_cast<std::uint32_t>(j - i));
+    i = j;
+  }
+  return m;
 }
 
 }  // namespace
@@ -64,17 +105,25 @@ int main(int argc, char** argv) {
   }
   for (const plagiat::Marques& m : marques) toutes.push_back(&m);
   const plagiat::FrequencesDesMarques f = plagiat::frequencesDesMarques(toutes);
+  std::vector<plagiat::Marques> arbres;
+  std::vector<const plagiat::Marques*> tousLesArbres;
+  for (const plagiat::Soumission& x : s) arbres.push_back(sousArbres(x));
+  for (const plagiat::Marques& m : arbres) tousLesArbres.push_back(&m);
+  const plagiat::FrequencesDesMarques fa = plagiat::frequencesDesMarques(tousLesArbres);
   // Chaque signal rapporté à la classe : la part de ses paires qu'il dépasse (rang moyen des
   // égalités), et son écart à la médiane en écarts absolus médians.
   const std::size_t n = analyse.paires.size();
-  std::vector<std::vector<double>> signal(2, std::vector<double>(n));
+  constexpr std::size_t signaux = 3;
+  std::vector<std::vector<double>> signal(signaux, std::vector<double>(n));
   for (std::size_t k = 0; k < n; ++k) {
     const plagiat::Paire& p = analyse.paires[k];
     signal[0][k] = p.score;
     signal[1][k] = plagiat::scorerMarques(marques[p.a], marques[p.b], f, d.rarete);
+    signal[2][k] = plagiat::scorerMarques(arbres[p.a], arbres[p.b], fa, d.rarete);
   }
-  std::vector<std::vector<double>> rangs(2, std::vector<double>(n)), z(2, std::vector<double>(n));
-  for (std::size_t x = 0; x < 2; ++x) {
+  std::vector<std::vector<double>> rangs(signaux, std::vector<double>(n)),
+      z(signaux, std::vector<double>(n));
+  for (std::size_t x = 0; x < signaux; ++x) {
     std::vector<double> tries = signal[x];
     std::sort(tries.begin(), tries.end());
     const double mediane = n ? tries[n / 2] : 0;
@@ -90,13 +139,17 @@ int main(int argc, char** argv) {
       z[x][k] = (v - mediane) / mad;
     }
   }
-  std::string sortie = "rang,a,b,score,score_blocs,marques,rangs,ecarts,signalee\n";
+  std::string sortie =
+      "rang,a,b,score,score_blocs,marques,sous_arbres,rangs,ecarts,rangs3,ecarts3,signalee\n";
   for (std::size_t k = 0; k < n; ++k) {
     const plagiat::Paire& p = analyse.paires[k];
     sortie += std::to_string(k + 1) + "," + champ(s[p.a].nom) + "," + champ(s[p.b].nom) + "," +
               pourcent(signal[0][k]) + ",0," + pourcent(signal[1][k]) + "," +
-              std::to_string((rangs[0][k] + rangs[1][k]) / 2) + "," +
-              std::to_string((z[0][k] + z[1][k]) / 2) + "," + (p.signalee ? "oui" : "non") + "\n";
+              pourcent(signal[2][k]) + "," + std::to_string((rangs[0][k] + rangs[1][k]) / 2) + "," +
+              std::to_string((z[0][k] + z[1][k]) / 2) + "," +
+              std::to_string((rangs[0][k] + rangs[1][k] + rangs[2][k]) / 3) + "," +
+              std::to_string((z[0][k] + z[1][k] + z[2][k]) / 3) + "," +
+              (p.signalee ? "oui" : "non") + "\n";
   }
   std::cout << sortie;
   return 0;

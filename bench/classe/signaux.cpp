@@ -1,36 +1,25 @@
 // Les signaux de chaque paire d'une classe, en CSV, pour les mesurer à côté du score : la classe
-// analysée comme par plagiat-classe, puis pour chaque paire son score et le score de ses marques.
+// analysée comme par plagiat-classe, puis pour chaque paire son score, celui de ses marques et
+// celui de ses sous-arbres, et deux façons de les réunir.
 //
 //   signaux [--modele FICHIER]... [--format csv] [--tout] DOSSIER
 //
 // (--format et --tout sont acceptés et sans effet : la sortie est toujours celle-là.)
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "classe/analyse.hpp"
+#include "classe/rapport/echappement.hpp"
+#include "classe/rapport/rapport.hpp"
 #include "classe/score/arbre.hpp"
 #include "classe/score/marques.hpp"
 #include "lecture.hpp"
 
 namespace {
-
-std::string pourcent(double s) {
-  char t[32];
-  std::snprintf(t, sizeof t, "%.1f", s * 100);
-  return t;
-}
-
-std::string champ(const std::string& s) {
-  if (s.find_first_of(",\"\n") == std::string::npos) return s;
-  std::string c = "\"";
-  for (const char x : s) c += x == '"' ? std::string("\"\"") : std::string(1, x);
-  return c + "\"";
-}
 
 // Le sac des sous-arbres d'une soumission : pour chaque nœud de chaque fonction, son sous-arbre
 // coupé à deux puis trois niveaux (natures et opérateurs, sans noms ni littéraux), haché ; un
@@ -143,9 +132,10 @@ int main(int argc, char** argv) {
       "rang,a,b,score,score_blocs,marques,sous_arbres,rangs,ecarts,rangs3,ecarts3,signalee\n";
   for (std::size_t k = 0; k < n; ++k) {
     const plagiat::Paire& p = analyse.paires[k];
-    sortie += std::to_string(k + 1) + "," + champ(s[p.a].nom) + "," + champ(s[p.b].nom) + "," +
-              pourcent(signal[0][k]) + ",0," + pourcent(signal[1][k]) + "," +
-              pourcent(signal[2][k]) + "," + std::to_string((rangs[0][k] + rangs[1][k]) / 2) + "," +
+    sortie += std::to_string(k + 1) + "," + plagiat::champCsv(s[p.a].nom) + "," +
+              plagiat::champCsv(s[p.b].nom) + "," + plagiat::pourcent(signal[0][k]) + ",0," +
+              plagiat::pourcent(signal[1][k]) + "," + plagiat::pourcent(signal[2][k]) + "," +
+              std::to_string((rangs[0][k] + rangs[1][k]) / 2) + "," +
               std::to_string((z[0][k] + z[1][k]) / 2) + "," +
               std::to_string((rangs[0][k] + rangs[1][k] + rangs[2][k]) / 3) + "," +
               std::to_string((z[0][k] + z[1][k] + z[2][k]) / 3) + "," +

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 #include <map>
-#include <string>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 

@@ -30,7 +30,14 @@ struct Genre {
   Role role = Role::Descendre;
 };
 
-// Les nœuds nommés de la grammaire, par leur nom ; ceux qui n'y sont pas sont Autre.
+// Ce que les compilateurs ajoutent au C (attributs, assembleur, alignement, liaison d'un autre
+// langage, modificateurs de Microsoft, exceptions structurées) : les nœuds nommés qui commencent
+// ainsi sont des Extension.
+constexpr std::string_view debutsDExtension[] = {"attribute", "alignas_", "extension_", "gnu_asm_",
+                                                 "linkage_",  "ms_",      "seh_"};
+
+// Les nœuds nommés de la grammaire, par leur nom ; ceux qui n'y sont pas, ni parmi les
+// extensions, sont Autre.
 constexpr Genre genres[] = {
     {"function_definition", Nature::Fonction},
     {"declaration", Nature::Declaration},
@@ -66,34 +73,6 @@ constexpr Genre genres[] = {
     {"type_qualifier", Nature::Qualificatif},
     {"type_descriptor", Nature::DescripteurDeType},
     {"macro_type_specifier", Nature::TypeDeMacro},
-    {"attribute", Nature::Extension},
-    {"attribute_declaration", Nature::Extension},
-    {"attribute_specifier", Nature::Extension},
-    {"attributed_declarator", Nature::Extension},
-    {"attributed_statement", Nature::Extension},
-    {"alignas_qualifier", Nature::Extension},
-    {"extension_expression", Nature::Extension},
-    {"gnu_asm_expression", Nature::Extension},
-    {"gnu_asm_qualifier", Nature::Extension},
-    {"gnu_asm_output_operand_list", Nature::Extension},
-    {"gnu_asm_output_operand", Nature::Extension},
-    {"gnu_asm_input_operand_list", Nature::Extension},
-    {"gnu_asm_input_operand", Nature::Extension},
-    {"gnu_asm_clobber_list", Nature::Extension},
-    {"gnu_asm_goto_list", Nature::Extension},
-    {"linkage_specification", Nature::Extension},
-    {"ms_based_modifier", Nature::Extension},
-    {"ms_call_modifier", Nature::Extension},
-    {"ms_declspec_modifier", Nature::Extension},
-    {"ms_pointer_modifier", Nature::Extension},
-    {"ms_unaligned_ptr_modifier", Nature::Extension},
-    {"ms_restrict_modifier", Nature::Extension},
-    {"ms_signed_ptr_modifier", Nature::Extension},
-    {"ms_unsigned_ptr_modifier", Nature::Extension},
-    {"seh_try_statement", Nature::Extension},
-    {"seh_except_clause", Nature::Extension},
-    {"seh_finally_clause", Nature::Extension},
-    {"seh_leave_statement", Nature::Extension},
     {"compound_statement", Nature::Compose},
     {"expression_statement", Nature::InstructionExpression},
     {"if_statement", Nature::Si},
@@ -438,6 +417,9 @@ struct Grammaire {
         }
         y.accolade = n == "{";
       } else {
+        for (const std::string_view debut : debutsDExtension) {
+          if (n.starts_with(debut)) y.nature = Nature::Extension;
+        }
         for (const Genre& g : genres) {
           if (g.nom == n) {
             y.nature = g.nature;

@@ -477,7 +477,7 @@ TEST_F(ArchiveCli, CeQuiNEstPasUneArchiveLisibleEstRefuse) {
   } cas[] = {
       {chemin("recente.plagiat"),
        {"lister", "verifier", "ajouter"},
-       "schéma 7, plus récent que celui que lit cet outil (2) : mettez plagiat à jour"},
+       "schéma 7, plus récent que celui que lit cet outil (3) : mettez plagiat à jour"},
       {texte, {"lister", "retirer", "ajouter"}, "ce n'est pas une archive de plagiat-archive"},
       {chemin("absente.plagiat"), {"lister", "exporter", "verifier"}, "fichier ou dossier absent"},
       // Un fichier vide n'est pas une archive, ni pour la lire ni pour y écrire.
@@ -723,7 +723,7 @@ TEST_F(ArchiveCli, LireUneArchiveAncienneNeLaChangePas) {
   ASSERT_EQ(sqlite3_open(archive().c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db,
                          "DELETE FROM parametres WHERE nom = 'empreintes_min'; "
-                         "PRAGMA user_version = 1",
+                         "ALTER TABLE soumission DROP COLUMN taille; PRAGMA user_version = 1",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
@@ -740,7 +740,7 @@ TEST_F(ArchiveCli, LireUneArchiveAncienneNeLaChangePas) {
   EXPECT_EQ(contenu(archive()), avant);
   const Resultat ajout = lancer({"ajouter", archive(), "autre", classe});
   EXPECT_EQ(ajout.statut, 0) << ajout.erreurs;
-  EXPECT_EQ(versionDe(), 2);
+  EXPECT_EQ(versionDe(), 3);
 }
 
 // Une archive dans un dossier en lecture seule se lit (lister, verifier, exporter ailleurs) ;

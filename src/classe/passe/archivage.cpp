@@ -1,5 +1,7 @@
 #include "classe/passe/archivage.hpp"
 
+#include <algorithm>
+
 #include "classe/passe/vannage.hpp"
 #include "classe/score/canonique.hpp"
 
@@ -16,6 +18,7 @@ SoumissionAArchiver aArchiver(std::string nom,
       parametres.k == s.index.k ? std::move(s.index) : indexer(s.flux, parametres.k);
   a.empreintes = vanner(index, parametres.fenetre, parametres.empreintesMin);
   a.kgrammes = index.distinctes;
+  a.taille = tailleDe(index);
   a.flux = std::move(s.flux);
   return a;
 }
@@ -23,7 +26,12 @@ SoumissionAArchiver aArchiver(std::string nom,
 Indexation indexation(const std::vector<std::uint32_t>& flux,
                       const ParametresDArchive& parametres) {
   const IndexDesKgrammes index = indexer(flux, parametres.k);
-  return {vanner(index, parametres.fenetre, parametres.empreintesMin), index.distinctes};
+  return {vanner(index, parametres.fenetre, parametres.empreintesMin), index.distinctes,
+          tailleDe(index)};
+}
+
+std::size_t tailleDe(const IndexDesKgrammes& index) {
+  return static_cast<std::size_t>(std::count(index.libres.begin(), index.libres.end(), true));
 }
 
 std::string ecartDeParametres(const ParametresDArchive& parametres) {

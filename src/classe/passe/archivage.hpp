@@ -19,12 +19,16 @@ SoumissionAArchiver aArchiver(std::string nom,
                               std::vector<std::pair<std::string, std::string>> fichiers,
                               const ParametresDArchive& parametres);
 
-// Ce qu'une archive range d'un flux canonique : ses empreintes vannées, et ses k-grammes
-// distincts, croissants, dont elle compte les fréquences.
+// Ce qu'une archive range d'un flux canonique : ses empreintes vannées, ses k-grammes
+// distincts, croissants, dont elle compte les fréquences, et sa taille (SoumissionAArchiver).
 struct Indexation {
   std::vector<std::uint64_t> empreintes;
   std::vector<std::uint64_t> kgrammes;
+  std::size_t taille = 0;
 };
+
+// Le nombre de k-grammes sans barrière de cet index, répétés compris.
+std::size_t tailleDe(const IndexDesKgrammes& index);
 Indexation indexation(const std::vector<std::uint32_t>& flux, const ParametresDArchive& parametres);
 
 // Ce qui empêche l'outil de lire une archive de ces paramètres : "" si rien, sinon la raison

@@ -38,14 +38,16 @@ struct ParametresDArchive {
 };
 
 // Une soumission prête à archiver (archivage.hpp) : son nom, ses fichiers (nom, tous les
-// octets du texte), son flux canonique, ses empreintes vannées et ses k-grammes distincts,
-// croissants.
+// octets du texte), son flux canonique, ses empreintes vannées, ses k-grammes distincts,
+// croissants, et combien de k-grammes sans barrière a son flux (répétés compris) : sa taille,
+// à laquelle la recherche rapporte ce qu'une soumission nouvelle en couvre.
 struct SoumissionAArchiver {
   std::string nom;
   std::vector<std::pair<std::string, std::string>> fichiers;
   std::vector<std::uint32_t> flux;
   std::vector<std::uint64_t> empreintes;
   std::vector<std::uint64_t> kgrammes;
+  std::size_t taille = 0;
 };
 
 // Une soumission archivée, telle qu'elle a été déposée.
@@ -78,12 +80,14 @@ struct EmpreintePesee {
   double poids = 0;
 };
 
-// Une soumission archivée, le nombre d'empreintes qu'elle partage avec celles demandées et la
-// somme de leurs poids.
+// Une soumission archivée, le nombre d'empreintes qu'elle partage avec celles demandées, la
+// somme de leurs poids et sa taille (SoumissionAArchiver ; 0 si l'archive ne la garde pas,
+// archivée avant qu'elle la garde et pas encore mise à jour).
 struct Partage {
   std::int64_t soumission = 0;
   std::size_t empreintes = 0;
   double poids = 0;
+  std::size_t taille = 0;
 };
 
 // Une soumission telle que l'archive la range, pour la vérifier : son id, son étiquette, son

@@ -1,8 +1,6 @@
 #include "classe/passe/archive_sqlite.hpp"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,15 +22,6 @@
 namespace plagiat {
 
 namespace {
-
-// Vrai si `code` dit que le journal ou sa mémoire partagée (-wal, -shm) n'a pu être créé ou
-// ouvert : un dossier ou un support en lecture seule.
-bool journalInaccessible(const Base& base, int code) {
-  const int systeme = sqlite3_system_errno(base.db());
-  return (code & 0xFF) == SQLITE_CANTOPEN || (code & 0xFF) == SQLITE_READONLY ||
-         ((code & 0xFF) == SQLITE_IOERR &&
-          (systeme == EACCES || systeme == EPERM || systeme == EROFS));
-}
 
 class ArchiveSqlite final : public ArchivePassee {
  public:
@@ -63,8 +52,9 @@ class ArchiveSqlite final : public ArchivePassee {
       const std::int64_t e = idEtiquette.entier(0);
       idEtiquette.remettre();
       Requete existante(base, "SELECT id FROM soumission WHERE etiquette = ?1 AND nom = ?2");
-      Requete soumission(
-          base, "INSERT INTO soumission (etiquette, nom, ajout, flux) VALUES (?1, ?2, ?3, ?4)");
+      Requete soumission(base,
+                         "INSERT INTO soumission (etiquette, nom, ajout, flux, taille) "
+                         "VALUES (?1, ?2, ?3, ?4, ?5)");
       Requete fichier(base,
                       "INSERT INTO fichier (soumission, rang, nom, taille, source) "
                       "VALUES (?1, ?2, ?3, ?4, ?5)");
@@ -85,7 +75,8 @@ class ArchiveSqlite final : public ArchivePassee {
           continue;
         }
         const std::string flux = fluxCompresse(s.flux);
-        soumission.lier(1, e).lier(2, s.nom).lier(3, date).lierOctets(4, flux).faire();
+        soumission.lier(1, e).lier(2, s.nom).lier(3, date).lierOctets(4, flux);
+        soumission.lier(5, static_cast<std::int64_t>(s.taille)).faire();
         const std::int64_t id = sqlite3_last_insert_rowid(base.db());
         for (std::size_t rang = 0; rang < s.fichiers.size(); ++rang) {
           const auto& [nom, texte] = s.fichiers[rang];
@@ -103,7 +94,7 @@ class ArchiveSqlite final : public ArchivePassee {
       }
       // Rien d'ajouté : rien ne change, pas même le schéma.
       if (bilan.ajoutees.empty()) return bilan;
-      ajusterFrequences(frequences);
+      ajusterFrequences(*base_, frequences);
       validerEcriture(t);
     }
     if (provisoire_.actif()) return publier(etiquette, soumissions, date, bilan);
@@ -153,7 +144,7 @@ class ArchiveSqlite final : public ArchivePassee {
     Requete(base, "DELETE FROM etiquette WHERE nom = ?1").lier(1, etiquette).faire();
     // Une étiquette inconnue : rien ne change, pas même le schéma.
     if (retirees == 0 && sqlite3_changes(base.db()) == 0) return 0;
-    ajusterFrequences(frequences);
+    ajusterFrequences(*base_, frequences);
     validerEcriture(t);
     return retirees;
   }
@@ -211,6 +202,17 @@ class ArchiveSqlite final : public ArchivePassee {
     std::vector<Partage> liste;
     liste.reserve(comptes.size());
     for (const auto& [id, p] : comptes) liste.push_back(p);
+    // Les tailles, d'une archive qui les garde (schéma 3), lues dans l'ordre des ids.
+    std::sort(liste.begin(), liste.end(),
+              [](const Partage& a, const Partage& b) { return a.soumission < b.soumission; });
+    Requete taille(*base_, "SELECT " + std::string(version_ >= 3 ? "taille" : "0") +
+                               " FROM soumission WHERE id = ?1");
+    for (Partage& p : liste) {
+      if (taille.lier(1, p.soumission).suivante()) {
+        p.taille = static_cast<std::size_t>(std::max<std::int64_t>(taille.entier(0), 0));
+      }
+      taille.remettre();
+    }
     std::sort(liste.begin(), liste.end(), [](const Partage& a, const Partage& b) {
       return a.poids != b.poids ? a.poids > b.poids : a.soumission < b.soumission;
     });
@@ -390,6 +392,7 @@ class ArchiveSqlite final : public ArchivePassee {
       t.valider();
     }
     aMigrer_ = version < versionDuSchema;
+    version_ = version;
     lireParametres();
     if (acces_ != AccesALArchive::Verification) {
       // Le contrôle rapide de SQLite : chaque page lue, sa structure vérifiée (pas le contenu
@@ -431,19 +434,7 @@ class ArchiveSqlite final : public ArchivePassee {
     if (journalEnAttente(provisoire_.nom())) {
       throw ErreurDArchive("archive " + chemin_ + " : disque plein, ou fichier trop grand");
     }
-    const char* provisoire = provisoire_.nom().c_str();
-    int e = link(provisoire, chemin_.c_str()) == 0 ? 0 : errno;
-    if (e != 0 && e != EEXIST) {
-      // Un système de fichiers sans liens : un renommage, qui ne remplace rien.
-      e = renameat2(AT_FDCWD, provisoire, AT_FDCWD, chemin_.c_str(), RENAME_NOREPLACE) == 0 ? 0
-                                                                                            : errno;
-      if (e == EINVAL || e == ENOSYS || e == ENOTSUP) {
-        struct stat etat {};
-        e = lstat(chemin_.c_str(), &etat) == 0         ? EEXIST
-            : rename(provisoire, chemin_.c_str()) == 0 ? 0
-                                                       : errno;
-      }
-    }
+    const int e = nommerSansRemplacer(provisoire_.nom(), chemin_);
     if (e == EEXIST) {
       provisoire_.effacer();
       const ParametresDArchive voulus = parametres_;
@@ -514,7 +505,22 @@ class ArchiveSqlite final : public ArchivePassee {
          v < etapesDuSchema.size(); ++v) {
       base_->executer(etapesDuSchema[v]);
     }
+    if (version < 3) mesurerLesTailles();
     base_->executer("PRAGMA user_version = " + std::to_string(versionDuSchema));
+  }
+
+  // Dans la mise à jour au schéma 3 : la taille des soumissions d'avant, de leur flux.
+  void mesurerLesTailles() {
+    if (parametres_.k == 0) lireParametres();
+    Requete r(*base_, "SELECT id, flux FROM soumission WHERE taille IS NULL");
+    Requete taille(*base_, "UPDATE soumission SET taille = ?2 WHERE id = ?1");
+    while (r.suivante()) {
+      const std::optional<std::vector<std::uint32_t>> flux = fluxDecompresse(r.octets(1));
+      if (!flux) continue;  // verifier le dira ; la recherche s'en passe
+      taille.lier(1, r.entier(0))
+          .lier(2, static_cast<std::int64_t>(indexation(*flux, parametres_).taille))
+          .faire();
+    }
   }
 
   // Valide l'écriture `t` : d'abord la place que prendra le fichier, son journal recopié,
@@ -528,6 +534,7 @@ class ArchiveSqlite final : public ArchivePassee {
     }
     t.valider();
     aMigrer_ = false;
+    version_ = versionDuSchema;
     int journal = 0, recopiees = 0;
     const int code = sqlite3_wal_checkpoint_v2(base.db(), "main", SQLITE_CHECKPOINT_PASSIVE,
                                                &journal, &recopiees);
@@ -558,20 +565,6 @@ class ArchiveSqlite final : public ArchivePassee {
     return f;
   }
 
-  // Ajoute à la fréquence de chaque k-gramme sa variation, et efface celles qui tombent à
-  // zéro.
-  void ajusterFrequences(const std::unordered_map<std::uint64_t, std::int64_t>& variations) {
-    Requete r(
-        *base_,
-        "INSERT INTO frequence (kgramme, soumissions) VALUES (?1, ?2) "
-        "ON CONFLICT (kgramme) DO UPDATE SET soumissions = soumissions + excluded.soumissions");
-    Requete nulle(*base_, "DELETE FROM frequence WHERE kgramme = ?1 AND soumissions <= 0");
-    for (const auto& [g, d] : variations) {
-      r.lier(1, signe(g)).lier(2, d).faire();
-      if (d < 0) nulle.lier(1, signe(g)).faire();
-    }
-  }
-
   std::string chemin_;
   AccesALArchive acces_;
   // Avant la connexion : détruit après elle, il efface le fichier qu'elle a fermé.
@@ -579,7 +572,8 @@ class ArchiveSqlite final : public ArchivePassee {
   std::optional<Base> base_;
   ParametresDArchive parametres_;
   bool aMigrer_ = false;
-  std::size_t lectures_ = 0;  // lectures figées imbriquées
+  std::int64_t version_ = versionDuSchema;  // du schéma lu
+  std::size_t lectures_ = 0;                // lectures figées imbriquées
 };
 
 }  // namespace

@@ -144,6 +144,19 @@ void Provisoire::effacer() {
   oublier();
 }
 
+int nommerSansRemplacer(const std::string& provisoire, const std::string& chemin) {
+  int e = link(provisoire.c_str(), chemin.c_str()) == 0 ? 0 : errno;
+  if (e == 0 || e == EEXIST) return e;
+  e = renameat2(AT_FDCWD, provisoire.c_str(), AT_FDCWD, chemin.c_str(), RENAME_NOREPLACE) == 0
+          ? 0
+          : errno;
+  if (e != EINVAL && e != ENOSYS && e != ENOTSUP) return e;
+  // Sans renommage qui ne remplace rien : le nom vérifié libre juste avant.
+  struct stat etat {};
+  if (lstat(chemin.c_str(), &etat) == 0) return EEXIST;
+  return rename(provisoire.c_str(), chemin.c_str()) == 0 ? 0 : errno;
+}
+
 void Provisoire::publie() {
   if (nom_.empty()) return;
   unlink(nom_.c_str());

@@ -26,6 +26,11 @@ bool journalEnAttente(const std::string& chemin);
 // ni journal.
 std::string uriImmuable(const std::string& chemin);
 
+// Donne au fichier `provisoire` le nom `chemin` sans jamais remplacer un fichier de ce nom :
+// un lien, ou un renommage sur un système de fichiers sans liens ; 0, EEXIST si le nom est
+// pris, ou l'errno qui l'en a empêché.
+int nommerSansRemplacer(const std::string& provisoire, const std::string& chemin);
+
 // Le fichier provisoire où se prépare une archive nouvelle : effacé, avec son journal, à sa
 // destruction, sauf une fois publié.
 class Provisoire {

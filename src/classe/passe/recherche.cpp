@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "classe/passe/archivage.hpp"
 #include "classe/passe/vannage.hpp"
 
 namespace plagiat {
@@ -59,7 +60,8 @@ std::vector<EmpreintePesee> empreintesALire(const ParametresDArchive& parametres
   // Les plus fréquentes, tant qu'ensemble elles pèsent moins que partNonLue du tout.
   double reste = 0;
   std::size_t n = lues.size();
-  while (n > 0 && reste + lues[n - 1].empreinte.poids < partNonLue * total) {
+  while (n > 0 && lues[n - 1].frequence >= frequenceLueToujours &&
+         reste + lues[n - 1].empreinte.poids < partNonLue * total) {
     reste += lues[--n].empreinte.poids;
   }
   std::vector<EmpreintePesee> empreintes;
@@ -68,18 +70,48 @@ std::vector<EmpreintePesee> empreintesALire(const ParametresDArchive& parametres
   return empreintes;
 }
 
+double partDeLArchivee(const ParametresDArchive& parametres, const Partage& p, std::size_t taille) {
+  if (p.taille == 0) return 0;
+  // Des deux fenêtres, la plus large dit combien de k-grammes communs font une empreinte
+  // commune : une empreinte de la plus large est aussi de la plus étroite.
+  const std::size_t fenetre =
+      std::max(fenetreDe(taille, parametres.fenetre, parametres.empreintesMin),
+               fenetreDe(p.taille, parametres.fenetre, parametres.empreintesMin));
+  const double couverts = static_cast<double>(p.empreintes) * static_cast<double>(fenetre + 1) / 2;
+  return std::min(1.0, couverts / static_cast<double>(p.taille));
+}
+
 std::vector<Partage> candidatesDansLArchive(ArchivePassee& archive, const Soumission& s,
                                             const Pesee& pesee) {
-  const std::vector<EmpreintePesee> empreintes = empreintesALire(archive.parametres(), s, pesee);
+  const ParametresDArchive parametres = archive.parametres();
+  const std::vector<EmpreintePesee> empreintes = empreintesALire(parametres, s, pesee);
   double total = 0;
   for (const EmpreintePesee& e : empreintes) total += e.poids;
-  std::vector<Partage> candidates = archive.partages(empreintes, lecturesParRecherche);
-  // Rangées par poids partagé : les trop légères sont à la fin.
-  const auto legere = std::find_if(candidates.begin(), candidates.end(), [&](const Partage& p) {
-    return p.poids < partMinDeCandidate * total;
-  });
-  candidates.erase(legere, candidates.end());
-  if (candidates.size() > candidatesMax) candidates.resize(candidatesMax);
+  const IndexDesKgrammes autre =
+      parametres.k == s.index.k ? IndexDesKgrammes{} : indexer(s.flux, parametres.k);
+  const std::size_t taille = tailleDe(parametres.k == s.index.k ? s.index : autre);
+  struct Candidate {
+    Partage partage;
+    double part = 0;  // la plus grande des deux estimées
+  };
+  std::vector<Candidate> gardees;
+  for (const Partage& p : archive.partages(empreintes, lecturesParRecherche)) {
+    const double deS = total > 0 ? p.poids / total : 0;
+    const double deLArchivee = partDeLArchivee(parametres, p, taille);
+    if (deS >= partMinDeCandidate || deLArchivee >= partMinDeLArchivee) {
+      gardees.push_back({p, std::max(deS, deLArchivee)});
+    }
+  }
+  std::stable_sort(gardees.begin(), gardees.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.part > b.part; });
+  const auto sures =
+      static_cast<std::size_t>(std::find_if(gardees.begin(), gardees.end(),
+                                            [](const Candidate& c) { return c.part < partSure; }) -
+                               gardees.begin());
+  gardees.resize(std::min(gardees.size(), std::max(std::min(sures, candidatesMax), candidatesMin)));
+  std::vector<Partage> candidates;
+  candidates.reserve(gardees.size());
+  for (const Candidate& c : gardees) candidates.push_back(c.partage);
   return candidates;
 }
 

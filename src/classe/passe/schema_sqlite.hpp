@@ -1,6 +1,6 @@
 // Le schéma de l'archive SQLite et la façon dont elle range ses valeurs : ses étapes, de version
 // en version, ce qui la distingue d'une autre base, les empreintes en entiers signés, les flux
-// compressés.
+// compressés, les fréquences tenues à jour.
 #pragma once
 #include <array>
 #include <bit>
@@ -8,10 +8,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "classe/passe/archive_sqlite.hpp"
 #include "classe/passe/compression.hpp"
+#include "classe/passe/sqlite.hpp"
 
 namespace plagiat {
 
@@ -30,7 +32,10 @@ constexpr std::int64_t identifiantDApplication = 0x504C4147;
 // La version 2 rétrécit la fenêtre des soumissions courtes (empreintes_min) ; une archive
 // d'avant garde ses empreintes telles qu'elles ont été calculées, sans rétrécir : sans ce
 // paramètre, elle se lit telle quelle.
-constexpr std::array<std::string_view, 2> etapesDuSchema = {
+//
+// La version 3 garde la taille de chaque soumission (SoumissionAArchiver), calculée de son flux
+// pour celles d'avant par la mise à jour même ; une archive d'avant se lit sans elle (Partage).
+constexpr std::array<std::string_view, 3> etapesDuSchema = {
     R"(
 CREATE TABLE parametres (nom TEXT PRIMARY KEY, valeur INTEGER NOT NULL) WITHOUT ROWID;
 CREATE TABLE etiquette (id INTEGER PRIMARY KEY, nom TEXT NOT NULL UNIQUE);
@@ -57,6 +62,9 @@ CREATE TABLE frequence (kgramme INTEGER PRIMARY KEY, soumissions INTEGER NOT NUL
 )",
     R"(
 INSERT OR IGNORE INTO parametres (nom, valeur) VALUES ('empreintes_min', 0);
+)",
+    R"(
+ALTER TABLE soumission ADD COLUMN taille INTEGER;
 )"};
 static_assert(etapesDuSchema.size() == versionDuSchema);
 
@@ -65,6 +73,19 @@ inline std::int64_t signe(std::uint64_t v) {
 }
 inline std::uint64_t nonSigne(std::int64_t v) {
   return std::bit_cast<std::uint64_t>(v);
+}
+
+// Ajoute à la fréquence de chaque k-gramme sa variation, et efface celles qui tombent à zéro.
+inline void ajusterFrequences(const Base& base,
+                              const std::unordered_map<std::uint64_t, std::int64_t>& variations) {
+  Requete r(base,
+            "INSERT INTO frequence (kgramme, soumissions) VALUES (?1, ?2) "
+            "ON CONFLICT (kgramme) DO UPDATE SET soumissions = soumissions + excluded.soumissions");
+  Requete nulle(base, "DELETE FROM frequence WHERE kgramme = ?1 AND soumissions <= 0");
+  for (const auto& [g, d] : variations) {
+    r.lier(1, signe(g)).lier(2, d).faire();
+    if (d < 0) nulle.lier(1, signe(g)).faire();
+  }
 }
 
 // Le flux, quatre octets par symbole, de poids faible en premier, compressé.

@@ -183,4 +183,13 @@ inline std::int64_t entierDe(const Base& base, std::string_view sql) {
   return v;
 }
 
+// Vrai si `code` dit que le journal ou sa mémoire partagée (-wal, -shm) n'a pu être créé ou
+// ouvert : un dossier ou un support en lecture seule.
+inline bool journalInaccessible(const Base& base, int code) {
+  const int systeme = sqlite3_system_errno(base.db());
+  return (code & 0xFF) == SQLITE_CANTOPEN || (code & 0xFF) == SQLITE_READONLY ||
+         ((code & 0xFF) == SQLITE_IOERR &&
+          (systeme == EACCES || systeme == EPERM || systeme == EROFS));
+}
+
 }  // namespace plagiat

@@ -188,9 +188,9 @@ TEST_F(ArchiveSqliteTest, CeQuiNEstPasUneArchiveLisibleEstRefuse) {
          sql("PRAGMA user_version = " + std::to_string(versionDuSchema + 1));
        },
        AccesALArchive::Lecture,
-       "archive " + f +
-           " : schéma 3, plus récent que celui que lit cet outil (2) : mettez "
-           "plagiat à jour"},
+       "archive " + f + " : schéma " + std::to_string(versionDuSchema + 1) +
+           ", plus récent que celui que lit cet outil (" + std::to_string(versionDuSchema) +
+           ") : mettez plagiat à jour"},
       // Des flux d'une autre forme canonique ne se comparent pas aux nouveaux, ni ne se
       // vérifient par eux : l'archive est refusée, en lecture comme en écriture.
       {"autre forme canonique",
@@ -371,7 +371,8 @@ TEST_F(ArchiveSqliteTest, PartagesPesesDansLaLimiteDeLecture) {
 // qu'elle soit lue telle quelle ou mise à jour.
 TEST_F(ArchiveSqliteTest, UneArchiveDuSchemaUnSeLitEtSeMetAJourSansRetrecir) {
   ouvrir()->ajouter("tp", {soumission("alice", {{"a.c", fonctionNumero(1)}})}, 1);
-  sql("DELETE FROM parametres WHERE nom = 'empreintes_min'; PRAGMA user_version = 1");
+  sql("DELETE FROM parametres WHERE nom = 'empreintes_min'; "
+      "ALTER TABLE soumission DROP COLUMN taille; PRAGMA user_version = 1");
   const std::string avant = contenu(fichierArchive());
   const auto version = [&] {
     sqlite3* db = nullptr;
@@ -383,11 +384,17 @@ TEST_F(ArchiveSqliteTest, UneArchiveDuSchemaUnSeLitEtSeMetAJourSansRetrecir) {
     sqlite3_close(db);
     return v;
   };
+  // Ses soumissions n'ont pas de taille tant qu'elle n'est pas mise à jour.
+  const SoumissionAArchiver alice = soumission("alice", {{"a.c", fonctionNumero(1)}});
+  std::vector<EmpreintePesee> demande;
+  for (const std::uint64_t v : alice.empreintes) demande.push_back({v, 1});
   // Lue, ouverte en écriture sans rien écrire, ou d'une écriture qui ne change rien : elle reste
   // telle quelle, octet pour octet.
   {
     auto lue = ouvrir(AccesALArchive::Lecture);
     EXPECT_EQ(lue->parametres().empreintesMin, 0u);
+    ASSERT_EQ(lue->partages(demande, 1000).size(), 1u);
+    EXPECT_EQ(lue->partages(demande, 1000)[0].taille, 0u);
     EXPECT_EQ(lue->etiquettes().size(), 1u);
     auto w = ouvrir();
     EXPECT_EQ(w->parametres().empreintesMin, 0u);
@@ -402,6 +409,9 @@ TEST_F(ArchiveSqliteTest, UneArchiveDuSchemaUnSeLitEtSeMetAJourSansRetrecir) {
   ouvrir()->ajouter("tp", {soumission("bob", {{"b.c", fonctionNumero(2)}})}, 3);
   EXPECT_EQ(version(), versionDuSchema);
   EXPECT_EQ(ouvrir(AccesALArchive::Lecture)->parametres().empreintesMin, 0u);
+  // La mise à jour a mesuré la soumission d'avant, comme un ajout l'aurait fait.
+  ASSERT_GT(alice.taille, 0u);
+  EXPECT_EQ(ouvrir(AccesALArchive::Lecture)->partages(demande, 1000).at(0).taille, alice.taille);
   EXPECT_EQ(std::filesystem::remove(fichierArchive()), true);
   EXPECT_EQ(ouvrir()->parametres().empreintesMin, empreintesMinParDefaut);
 }

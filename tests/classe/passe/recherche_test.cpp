@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,6 +44,41 @@ std::string programme(int graine) {
     }
   }
   return s + "  return r;\n}\n";
+}
+
+// Un long programme sans redite : des instructions tirées d'une graine, chacune d'une forme et
+// d'opérateurs à elle.
+std::string longProgramme(unsigned graine) {
+  const char* operateurs[] = {"+", "-", "*", "/", "%", "&", "|", "^"};
+  const char* comparaisons[] = {"<", ">", "<=", ">=", "==", "!="};
+  std::string s;
+  unsigned x = graine;
+  const auto tirer = [&](unsigned n) {
+    x = x * 1103515245u + 12345u;
+    return (x >> 16) % n;
+  };
+  for (int f = 0; f < 30; ++f) {
+    s += "int f" + std::to_string(f) + "(int a, int b, int *t) {\n";
+    for (int i = 0; i < 10; ++i) {
+      const std::string o = operateurs[tirer(8)], p = operateurs[tirer(8)];
+      const std::string c = comparaisons[tirer(6)];
+      switch (tirer(4)) {
+        case 0:
+          s += "  if (a " + c + " b) { a = a " + o + " t[b]; } else { b = b " + p + " 2; }\n";
+          break;
+        case 1:
+          s += "  while (b " + c + " a) { b = b " + o + " 1; t[a] = t[b] " + p + " a; }\n";
+          break;
+        case 2:
+          s += "  for (int i = 0; i " + c + " a; i++) { t[i] = t[i] " + o + " b " + p + " i; }\n";
+          break;
+        default:
+          s += "  a = (a " + o + " b) " + p + " t[a " + o + " 3];\n";
+      }
+    }
+    s += "  return a " + std::string(operateurs[tirer(8)]) + " b;\n}\n";
+  }
+  return s;
 }
 
 // Une solution d'un exercice très court, dont les variantes ne diffèrent que de peu.
@@ -187,4 +223,36 @@ TEST_F(RechercheArchive, LesAnneesPasseesRejoignentLaClasseUneFois) {
     EXPECT_LT(b, classe.size());
   }
   EXPECT_EQ(passees.frequences.soumissions, 6u);
+}
+
+// Une soumission courte reprise tout entière dans une longue, de l'archive dans la nouvelle ou
+// de la nouvelle dans l'archive : la courte est couverte, le score atteint 50 %, et la paire est
+// proposée, si petite que soit la part de la longue qu'elle couvre.
+TEST_F(RechercheArchive, UneCourteDansUneLongueEstProposeeDansLesDeuxSens) {
+  const std::string longue = longProgramme(11);
+  const std::string courte = programme(3);
+  for (const bool courteArchivee : {true, false}) {
+    SCOPED_TRACE(courteArchivee ? "la courte archivée" : "la longue archivée");
+    std::filesystem::remove(chemin("a.plagiat"));
+    auto archive = ouvrirArchiveSqlite(chemin("a.plagiat"), AccesALArchive::Ecriture);
+    std::vector<SoumissionAArchiver> archivees;
+    for (int e = 0; e < 6; ++e) {
+      archivees.push_back(aArchiver("autre" + std::to_string(e), {{"tp.c", programme(20 + e)}},
+                                    archive->parametres()));
+    }
+    const std::string archivee = courteArchivee ? courte : longue + courte;
+    archivees.push_back(aArchiver("original", {{"tp.c", archivee}}, archive->parametres()));
+    archive->ajouter("2023", archivees, 1);
+    const std::int64_t original = archive->soumissionsDe("2023").back();  // par nom
+    const Soumission s =
+        preparer("nouvelle", {{"tp.c", courteArchivee ? courte + longue : courte}});
+    std::vector<Soumission> paire =
+        soumissions(s.copier(), preparer("original", {{"tp.c", archivee}}));
+    EXPECT_GE(scorerFlux(paire[0], paire[1]).score, 0.5);
+    std::vector<std::int64_t> trouvees;
+    for (const Partage& p : candidatesDansLArchive(*archive, s, peseeDe(*archive, s))) {
+      trouvees.push_back(p.soumission);
+    }
+    EXPECT_NE(std::find(trouvees.begin(), trouvees.end(), original), trouvees.end());
+  }
 }

@@ -12,6 +12,7 @@
 #include "classe/entree/depot.hpp"
 #include "classe/entree/lecture_de_classe.hpp"
 #include "classe/passe/annees_passees.hpp"
+#include "classe/passe/archive_postgresql.hpp"
 #include "classe/passe/archive_sqlite.hpp"
 #include "classe/score/parallele.hpp"
 #include "classe/score/signalement.hpp"
@@ -94,7 +95,7 @@ Analyse analyserClasse(const DemandeDAnalyse& demande, std::ostream& erreurs, st
   std::vector<std::unique_ptr<ArchivePassee>> archives;
   for (const std::string& chemin : archivesUniques(demande.archives, erreurs)) {
     try {
-      archives.push_back(ouvrirArchiveSqlite(chemin, AccesALArchive::Lecture));
+      archives.push_back(ouvrirArchive(chemin, AccesALArchive::Lecture));
     } catch (const ErreurDArchive& e) {
       throw ArretDAnalyse(2, true, e.what());
     }

@@ -18,6 +18,7 @@
 #include "classe/entree/depot.hpp"
 #include "classe/entree/lecture_de_classe.hpp"
 #include "classe/passe/archivage.hpp"
+#include "classe/passe/archive_postgresql.hpp"
 #include "classe/passe/archive_sqlite.hpp"
 #include "classe/passe/exportation.hpp"
 #include "classe/passe/verification.hpp"
@@ -192,9 +193,9 @@ int ajouter(const Options& o, std::string& etape) {
   // Une archive déjà là s'ouvre d'abord : qu'elle ne puisse l'être se sait avant la lecture.
   std::unique_ptr<plagiat::ArchivePassee> archive;
   std::error_code ec;
-  if (std::filesystem::exists(chemin, ec)) {
+  if (plagiat::estUneConnexion(chemin) || std::filesystem::exists(chemin, ec)) {
     etape = "l'ouverture de l'archive";
-    archive = plagiat::ouvrirArchiveSqlite(chemin, plagiat::AccesALArchive::Ecriture);
+    archive = plagiat::ouvrirArchive(chemin, plagiat::AccesALArchive::Ecriture);
   }
   const plagiat::ParametresDArchive parametres =
       archive ? archive->parametres() : plagiat::parametresNouveaux();
@@ -233,7 +234,7 @@ int ajouter(const Options& o, std::string& etape) {
       [](std::size_t, std::size_t) {});
 
   etape = "l'écriture dans l'archive";
-  if (!archive) archive = plagiat::ouvrirArchiveSqlite(chemin, plagiat::AccesALArchive::Ecriture);
+  if (!archive) archive = plagiat::ouvrirArchive(chemin, plagiat::AccesALArchive::Ecriture);
   const plagiat::BilanDAjout bilan =
       archive->ajouter(etiquette, aArchiver, static_cast<std::int64_t>(std::time(nullptr)));
   std::string bilanEcrit = pluriel(bilan.ajoutees.size(), "soumission") + " ajoutée" +
@@ -247,8 +248,7 @@ int ajouter(const Options& o, std::string& etape) {
 }
 
 int lister(const Options& o) {
-  const auto archive =
-      plagiat::ouvrirArchiveSqlite(o.arguments[1], plagiat::AccesALArchive::Lecture);
+  const auto archive = plagiat::ouvrirArchive(o.arguments[1], plagiat::AccesALArchive::Lecture);
   const std::vector<plagiat::EtiquetteArchivee> etiquettes = archive->etiquettes();
   if (etiquettes.empty()) {
     std::cout << "Archive vide : aucune étiquette.\n";
@@ -289,8 +289,7 @@ std::string aucuneEtiquette(plagiat::ArchivePassee& archive, const std::string& 
 
 int retirer(const Options& o) {
   const std::string& etiquette = o.arguments[2];
-  const auto archive =
-      plagiat::ouvrirArchiveSqlite(o.arguments[1], plagiat::AccesALArchive::Ecriture);
+  const auto archive = plagiat::ouvrirArchive(o.arguments[1], plagiat::AccesALArchive::Ecriture);
   const std::size_t n = archive->retirer(etiquette);
   if (n == 0) {
     std::cerr << "plagiat-archive : archive " << plagiat::texteLisible(o.arguments[1]) << " : "
@@ -305,8 +304,7 @@ int retirer(const Options& o) {
 int exporter(const Options& o) {
   const std::string& etiquette = o.arguments[2];
   const std::string& dossier = o.arguments[3];
-  const auto archive =
-      plagiat::ouvrirArchiveSqlite(o.arguments[1], plagiat::AccesALArchive::Lecture);
+  const auto archive = plagiat::ouvrirArchive(o.arguments[1], plagiat::AccesALArchive::Lecture);
   // Toute l'étiquette d'un seul état de l'archive, quoi qu'un retrait y change entre-temps.
   std::optional<plagiat::LectureFigee> figee(std::in_place, *archive);
   const std::vector<std::int64_t> ids = archive->soumissionsDe(etiquette);
@@ -343,7 +341,7 @@ int exporter(const Options& o) {
 
 int verifier(const Options& o) {
   const auto archive =
-      plagiat::ouvrirArchiveSqlite(o.arguments[1], plagiat::AccesALArchive::Verification);
+      plagiat::ouvrirArchive(o.arguments[1], plagiat::AccesALArchive::Verification);
   // Les défauts et les nombres d'un seul état de l'archive.
   const plagiat::LectureFigee figee(*archive);
   const std::vector<std::string> defauts = plagiat::verifier(*archive);

@@ -38,6 +38,7 @@ constexpr std::string_view usage =
     "        plagiat-archive retirer ARCHIVE ETIQUETTE\n"
     "        plagiat-archive exporter ARCHIVE ETIQUETTE DOSSIER\n"
     "        plagiat-archive verifier ARCHIVE\n"
+    "        plagiat-archive copier SOURCE DESTINATION\n"
     "        plagiat-archive --help | --version\n";
 
 constexpr std::string_view aide =
@@ -60,6 +61,15 @@ constexpr std::string_view aide =
     "                      réécrit les fichiers de l'étiquette, octet pour octet, dans\n"
     "                      DOSSIER/SOUMISSION/FICHIER, sans rien écraser, tout ou rien\n"
     "  verifier ARCHIVE    vérifie l'intégrité du fichier et la cohérence de l'archive\n"
+    "  copier SOURCE DESTINATION\n"
+    "                      copie chaque étiquette de l'archive SOURCE dans DESTINATION (créée\n"
+    "                      si elle n'existe pas), une étiquette par écriture ; ce que\n"
+    "                      DESTINATION a déjà, au même nom et au même contenu, n'est gardé\n"
+    "                      qu'une fois : une copie interrompue se relance\n"
+    "\n"
+    "ARCHIVE est un fichier, ou une base PostgreSQL nommée par sa chaîne de connexion\n"
+    "(postgresql://UTILISATEUR@SERVEUR/BASE ou service=NOM) ; le mot de passe vient de\n"
+    "PGPASSFILE ou de ~/.pgpass, jamais de la chaîne, qui est refusée s'il y est.\n"
     "\n"
     "Options :\n"
     "  --taille-max MO     une soumission de plus de MO millions d'octets de source est\n"
@@ -125,11 +135,12 @@ std::optional<Options> lireOptions(int argc, char** argv, std::optional<plagiat:
                    : commande == "retirer"  ? n == 2
                    : commande == "exporter" ? n == 3
                    : commande == "verifier" ? n == 1
+                   : commande == "copier"   ? n == 2
                                             : false;
   if (commande != "ajouter" && commande != "lister" && commande != "retirer" &&
-      commande != "exporter" && commande != "verifier") {
+      commande != "exporter" && commande != "verifier" && commande != "copier") {
     erreur = plagiat::inconnue("commande", commande,
-                               {"ajouter", "lister", "retirer", "exporter", "verifier"});
+                               {"ajouter", "lister", "retirer", "exporter", "verifier", "copier"});
     lue.reset();
     return std::nullopt;
   }
@@ -138,7 +149,7 @@ std::optional<Options> lireOptions(int argc, char** argv, std::optional<plagiat:
     lue.reset();
     return std::nullopt;
   }
-  if (o.arguments[1].empty()) {
+  if (o.arguments[1].empty() || (commande == "copier" && o.arguments[2].empty())) {
     erreur = "chemin d'archive vide";
     lue.reset();
     return std::nullopt;
@@ -339,6 +350,46 @@ int exporter(const Options& o) {
                        "l'export est fait");
 }
 
+// Chaque étiquette de la source ajoutée à la destination, à la date de son dernier ajout, ses
+// empreintes recalculées aux paramètres de la destination.
+int copier(const Options& o) {
+  const auto source = plagiat::ouvrirArchive(o.arguments[1], plagiat::AccesALArchive::Lecture);
+  const auto destination =
+      plagiat::ouvrirArchive(o.arguments[2], plagiat::AccesALArchive::Ecriture);
+  const plagiat::ParametresDArchive parametres = destination->parametres();
+  std::size_t copiees = 0, deja = 0;
+  std::vector<plagiat::EtiquetteArchivee> etiquettes;
+  {
+    const plagiat::LectureFigee figee(*source);
+    etiquettes = source->etiquettes();
+  }
+  for (const plagiat::EtiquetteArchivee& e : etiquettes) {
+    std::vector<plagiat::SoumissionArchivee> lues;
+    {
+      const plagiat::LectureFigee figee(*source);
+      for (const std::int64_t id : source->soumissionsDe(e.nom)) {
+        lues.push_back(source->soumission(id));
+      }
+    }
+    std::vector<plagiat::SoumissionAArchiver> aArchiver(lues.size());
+    plagiat::enParallele(
+        lues.size(), plagiat::filsDe(o.fils),
+        [&](std::size_t k) {
+          aArchiver[k] =
+              plagiat::aArchiver(std::move(lues[k].nom), std::move(lues[k].fichiers), parametres);
+        },
+        [](std::size_t, std::size_t) {});
+    if (aArchiver.empty()) continue;
+    const plagiat::BilanDAjout bilan = destination->ajouter(e.nom, aArchiver, e.dernierAjout);
+    copiees += bilan.ajoutees.size();
+    deja += bilan.dejaArchivees.size();
+  }
+  std::string bilan = pluriel(copiees, "soumission") + " copiée" + (copiees > 1 ? "s" : "") +
+                      " de " + pluriel(etiquettes.size(), "étiquette");
+  if (deja > 0) bilan += ", " + std::to_string(deja) + " déjà dans la destination";
+  return ecrireLeBilan(bilan + ".\n", "la copie est faite");
+}
+
 int verifier(const Options& o) {
   const auto archive =
       plagiat::ouvrirArchive(o.arguments[1], plagiat::AccesALArchive::Verification);
@@ -370,6 +421,7 @@ int executer(int argc, char** argv, std::string& etape) {
     if (commande == "lister") return lister(*options);
     if (commande == "retirer") return retirer(*options);
     if (commande == "exporter") return exporter(*options);
+    if (commande == "copier") return copier(*options);
     return verifier(*options);
   } catch (const plagiat::ErreurDArchive& e) {
     std::cerr << "plagiat-archive : " << plagiat::texteLisible(e.what()) << "\n";

@@ -288,7 +288,7 @@ TEST_F(ArchiveCli, ManuelEtCompletion) {
     std::vector<std::string> mots;
     std::vector<std::string> propositions;
   } cas[] = {
-      {{"plagiat-archive", ""}, {"ajouter", "lister", "retirer", "exporter", "verifier"}},
+      {{"plagiat-archive", ""}, {"ajouter", "lister", "retirer", "exporter", "verifier", "copier"}},
       {{"plagiat-archive", "-j", "4", "aj"}, {"ajouter"}},
       {{"plagiat-archive", "ajouter", "a"}, {}},  // l'archive : un fichier
       {{"plagiat-archive", "--t"}, {"--taille-max"}},
@@ -305,6 +305,8 @@ TEST_F(ArchiveCli, ManuelEtCompletion) {
     EXPECT_NE(aide.sortie.find(std::string("  ") + commande + " "), std::string::npos) << commande;
     EXPECT_NE(page.find(std::string(commande) + " archive"), std::string::npos) << commande;
   }
+  EXPECT_NE(aide.sortie.find("  copier SOURCE DESTINATION"), std::string::npos);
+  EXPECT_NE(page.find("copier source destination"), std::string::npos);
 }
 
 TEST_F(ArchiveCli, KillPendantUnAjoutLaisseLArchiveCommeAvant) {

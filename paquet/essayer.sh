@@ -23,7 +23,7 @@ echo "paquet : $paquet"
 # SQLite et zstd de plagiat-archive.
 depend="$(dpkg-deb -f "$paquet" Depends)"
 echo "Depends: $depend"
-for d in libc6 libarchive13 libstdc++6 libsqlite3-0 libzstd1; do
+for d in libc6 libarchive13 libstdc++6 libsqlite3-0 libzstd1 libpq5; do
   [[ $depend == *"$d "* || $depend == *"$d," || $depend == *"$d" ]] ||
     echec "$d manque aux dépendances : $depend"
 done

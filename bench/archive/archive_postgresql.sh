@@ -7,7 +7,10 @@
 # lister ; sort en échec au-delà de 5 minutes pour 100 classes (au prorata), ou pour la
 # recherche de 60 s.
 #
-#   bash bench/archive/archive_postgresql.sh CONNEXION [CLASSES]   (100 par défaut)
+#   bash bench/archive/archive_postgresql.sh CONNEXION [CLASSES] [PARALLELES]
+#
+# CLASSES : 100 par défaut ; PARALLELES : les ajouts faits à la fois (1 par défaut ; au-delà, le
+# temps des ajouts est celui de l'horloge, de la première à la dernière).
 #
 # CONNEXION : la chaîne de connexion d'une base vide (postgresql://... ou clé=valeur), le mot
 # de passe dans PGPASSFILE ou ~/.pgpass ; psql la mesure.
@@ -16,6 +19,7 @@ racine="$(cd "$(dirname "$0")/../.." && pwd)"
 construction="${CONSTRUCTION:-$racine/build-bancs}"
 connexion="${1:?usage : bash bench/archive/archive_postgresql.sh CONNEXION [CLASSES]}"
 classes="${2:-100}"
+paralleles="${3:-1}"
 cmake -S "$racine" -B "$construction" -DCMAKE_BUILD_TYPE=Release -DPLAGIAT_BANCS=ON \
   -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$construction" -j >/dev/null
@@ -28,13 +32,29 @@ secondes() {
   cat "$dossier/temps"
 }
 total=0
-for ((k = 1; k <= classes; k++)); do
-  rm -rf "$dossier/classe"
-  "$construction/bench/generer" classe "$dossier/classe" 1000 "$k"
-  s="$(secondes "$outil" ajouter "$connexion" "annee $k" "$dossier/classe")"
-  total="$(awk -v t="$total" -v s="$s" 'BEGIN { print t + s }')"
-done
-rm -rf "$dossier/classe"
+if ((paralleles == 1)); then
+  for ((k = 1; k <= classes; k++)); do
+    rm -rf "$dossier/classe"
+    "$construction/bench/generer" classe "$dossier/classe" 1000 "$k"
+    s="$(secondes "$outil" ajouter "$connexion" "annee $k" "$dossier/classe")"
+    total="$(awk -v t="$total" -v s="$s" 'BEGIN { print t + s }')"
+  done
+else
+  debut="$(date +%s.%N)"
+  for ((k = 1; k <= classes; k += paralleles)); do
+    for ((p = 0; p < paralleles && k + p <= classes; p++)); do
+      (
+        rm -rf "$dossier/classe$p"
+        "$construction/bench/generer" classe "$dossier/classe$p" 1000 "$((k + p))"
+        "$outil" ajouter -j "$(($(nproc) / paralleles + 1))" "$connexion" "annee $((k + p))" \
+          "$dossier/classe$p" >/dev/null
+      ) &
+    done
+    wait
+  done
+  total="$(awk -v d="$debut" -v f="$(date +%s.%N)" 'BEGIN { print f - d }')"
+fi
+rm -rf "$dossier"/classe*
 "$construction/bench/generer" classe "$dossier/classe" 400 100001
 /usr/bin/time -f '%e %M' -o "$dossier/recherche" "$construction/plagiat-classe" \
   --archive "$connexion" "$dossier/classe" >"$dossier/trouvees.txt"

@@ -42,7 +42,8 @@ tuer_le_serveur() {
     >/dev/null
 }
 
-liste() { "$outil" lister "$connexion" | sed 's/, ajoutées.*//'; }
+# Les étiquettes et leur nombre de soumissions, sans les dates ni le total.
+liste() { "$outil" lister "$connexion" | sed -n 's/^\(.* : [0-9]* soumissions\?\), ajoutée.*/\1/p'; }
 echecs=0
 entieres=0
 for sorte in ecrivain serveur; do
@@ -71,7 +72,7 @@ for sorte in ecrivain serveur; do
       "$outil" retirer "$connexion" "$e" >/dev/null
     else
       echo "$e : liste inattendue"
-      diff <(echo "$avant") <(echo "$apres") | head -n 5
+      diff <(echo "$avant") <(echo "$apres") | head -n 5 || true
       echecs=$((echecs + 1))
     fi
   done

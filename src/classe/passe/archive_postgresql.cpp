@@ -116,7 +116,12 @@ class ArchivePostgresql final : public ArchivePassee {
     if (PQstatus(base_) != CONNECTION_OK) refuser();
     serveur_ = std::string(PQhost(base_)) + ":" + PQport(base_);
     PQclear(PQexec(base_, "SET client_min_messages = warning"));
-    ouvrir(acces, nouvelle);
+    try {
+      ouvrir(acces, nouvelle);
+    } catch (...) {
+      PQfinish(base_);  // le destructeur d'un objet inachevé ne le fera pas
+      throw;
+    }
   }
   ~ArchivePostgresql() override { PQfinish(base_); }
 

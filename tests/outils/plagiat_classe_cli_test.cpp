@@ -78,19 +78,24 @@ TEST_F(ClasseCli, SchemaCsv) {
   ASSERT_EQ(l.size(), 7u);  // toutes les paires, quel que soit le seuil
   EXPECT_EQ(l[0],
             "rang,score,score_blocs,a,b,couverture_a,couverture_b,couverture_blocs_a_b,"
-            "couverture_blocs_b_a,detection,tuiles,signalee");
+            "couverture_blocs_b_a,detection,tuiles,pavage,marques,sous_arbres,dependances,ecart,"
+            "signalee");
   double precedent = 101;
   for (std::size_t k = 1; k < l.size(); ++k) {
     const std::vector<std::string> c = champs(l[k]);
-    ASSERT_EQ(c.size(), 12u) << l[k];
+    ASSERT_EQ(c.size(), 17u) << l[k];
     EXPECT_EQ(c[0], std::to_string(k));
     const double score = std::stod(c[1]);
     EXPECT_LE(score, precedent);
-    // Le score : deux tiers de la plus grande couverture, un tiers de la plus petite, chacun
-    // arrondi au dixième. Seule la copie est signalée.
+    // Le pavage : deux tiers de la plus grande couverture, un tiers de la plus petite, chacun
+    // arrondi au dixième ; les cosinus des sacs de 0 à 100 ; seule la copie est signalée.
     const double ca = std::stod(c[5]), cb = std::stod(c[6]);
-    EXPECT_NEAR(score, (2 * std::max(ca, cb) + std::min(ca, cb)) / 3, 0.051);
-    EXPECT_EQ(c[11], k == 1 ? "oui" : "non");
+    EXPECT_NEAR(std::stod(c[11]), (2 * std::max(ca, cb) + std::min(ca, cb)) / 3, 0.051);
+    for (std::size_t x = 12; x < 15; ++x) {
+      EXPECT_GE(std::stod(c[x]), 0);
+      EXPECT_LE(std::stod(c[x]), 100);
+    }
+    EXPECT_EQ(c[16], k == 1 ? "oui" : "non");
     EXPECT_EQ(std::stod(c[2]), std::min(std::stod(c[7]), std::stod(c[8])));
     precedent = score;
   }
@@ -109,8 +114,10 @@ TEST_F(ClasseCli, SchemaJson) {
                 "{\"rang\":1,\"a\":\"alice\",\"b\":\"bob\",\"score\":100,\"score_blocs\":100,"
                 "\"couverture_a\":100,\"couverture_b\":100,\"couverture_blocs_a_b\":100,"
                 "\"couverture_blocs_b_a\":100,\"verdict_de_plagiat\":\"Forte chance de plagiat\","
-                "\"detection\":1,\"signalee\":true,\"tuiles\":[{\"fichier_a\":\"tp.c\","
-                "\"lignes_a\":[15,29],\"fichier_b\":\"src/tri.c\",\"lignes_b\":[2,15],"
+                "\"detection\":1,\"signalee\":true,\"signaux\":{\"pavage\":100,\"marques\":79.8,"
+                "\"sous_arbres\":99.1,\"dependances\":97,\"ecart\":36.83},\"tuiles\":[{"
+                "\"fichier_a\":\"tp.c\",\"lignes_a\":[15,29],\"fichier_b\":\"src/"
+                "tri.c\",\"lignes_b\":[2,15],"
                 "\"jetons\":87},"),
             std::string::npos);
   EXPECT_NE(r.sortie.find("\"blocs\":[{\"fichier_a\":\"tp.c\",\"lignes_a\":[16,29],\"fichier_b\":"
@@ -754,7 +761,8 @@ TEST_F(ClasseHostile, DetectionSansBloc) {
   const std::string b = fichier("b.c", "int c;\n");
   const Resultat c = lancer({"--format", "csv", a, b});
   ASSERT_EQ(c.statut, 0);
-  EXPECT_EQ(lignes(c.sortie)[1], "1,0.0,0.0," + a + "," + b + ",0.0,0.0,0.0,0.0,,,non");
+  // Ni fonction ni littéral : des sacs qui ne pèsent rien, sans valeur.
+  EXPECT_EQ(lignes(c.sortie)[1], "1,0.0,0.0," + a + "," + b + ",0.0,0.0,0.0,0.0,,,0.0,,,,0,non");
   const Resultat j = lancer({"--format", "json", a, b});
   EXPECT_NE(j.sortie.find(",\"detection\":null,"), std::string::npos);
 }

@@ -106,12 +106,13 @@ TEST_F(ArchivesCli, MemeClassementQueDepaquete) {
   ASSERT_EQ(d.size(), a.size());
   EXPECT_EQ(a[0],
             "rang,score,score_blocs,a,b,couverture_a,couverture_b,couverture_blocs_a_b,"
-            "couverture_blocs_b_a,detection,tuiles,signalee,identifiant_a,identifiant_b");
+            "couverture_blocs_b_a,detection,tuiles,pavage,marques,sous_arbres,dependances,ecart,"
+            "signalee,identifiant_a,identifiant_b");
   EXPECT_EQ(d[0], a[0]);
   for (std::size_t k = 1; k < a.size(); ++k) {
     std::vector<std::string> x = champs(a[k]), y = champs(d[k]);
-    ASSERT_EQ(x.size(), 14u) << a[k];
-    ASSERT_EQ(y.size(), 14u) << d[k];
+    ASSERT_EQ(x.size(), 19u) << a[k];
+    ASSERT_EQ(y.size(), 19u) << d[k];
     x.erase(x.begin() + 10);
     y.erase(y.begin() + 10);
     EXPECT_EQ(x, y) << k;
@@ -122,9 +123,9 @@ TEST_F(ArchivesCli, MemeClassementQueDepaquete) {
   const std::vector<std::string> premiere = champs(a[1]);
   EXPECT_EQ(premiere[3], "Alice Martin");
   EXPECT_EQ(premiere[4], "Bob Durand");
-  EXPECT_EQ(premiere[11], "oui");
-  EXPECT_EQ(premiere[12], "100231");
-  EXPECT_EQ(premiere[13], "100232");
+  EXPECT_EQ(premiere[16], "oui");
+  EXPECT_EQ(premiere[17], "100231");
+  EXPECT_EQ(premiere[18], "100232");
 }
 
 // Des archives déposées, nommées sur la ligne de commande, et un sujet distribué en archive.

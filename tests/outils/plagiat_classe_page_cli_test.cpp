@@ -85,15 +85,15 @@ TEST_F(PageCli, VueDEnsembleRangeeFiltreeEtParcourueAuClavier) {
   EXPECT_EQ(vu(d, "rangé, inversé"), "1,3,2");
   // Sans tenir compte des capitales, parmi toutes les paires de la page, les suivantes que le
   // classement ne montre qu'à la demande comprises : les cinq paires de ben.c, par rang.
-  EXPECT_EQ(vu(d, "filtré"), "2,3,5,8,14");
+  EXPECT_EQ(vu(d, "filtré"), "2,3,4,6,8");
   // j, j, ↓ (déjà en bas), k depuis la paire 1 ouverte : la ligne 2, ouverte par Entrée.
   EXPECT_EQ(vu(d, "ligne au clavier"), "2");
-  EXPECT_EQ(vu(d, "ouverte au clavier"), "Paire 2 : ana.c ~ ben.c (73.5 %, blocs 72.8 %)");
+  EXPECT_EQ(vu(d, "ouverte au clavier"), "Paire 2 : ana.c ~ ben.c (68 %, blocs 72.8 %)");
   // À l'ouverture, les deux côtés à la plus longue suite ; puis à la seconde, main.
   EXPECT_EQ(vu(d, "au départ"), "ana.c:11 | ben.c:115");
   EXPECT_EQ(vu(d, "après la suite"), "ana.c:32 | ben.c:12");
-  EXPECT_EQ(vu(d, "suivante"), "Paire 3 : ben.c ~ cleo.c (73.5 %, blocs 72.8 %)");
-  EXPECT_EQ(vu(d, "précédente"), "Paire 2 : ana.c ~ ben.c (73.5 %, blocs 72.8 %)");
+  EXPECT_EQ(vu(d, "suivante"), "Paire 3 : ben.c ~ cleo.c (59.2 %, blocs 72.8 %)");
+  EXPECT_EQ(vu(d, "précédente"), "Paire 2 : ana.c ~ ben.c (68 %, blocs 72.8 %)");
   EXPECT_EQ(vu(d, "déborde"), "non");
 
   // Ce qui a été lancé.
@@ -105,15 +105,16 @@ TEST_F(PageCli, VueDEnsembleRangeeFiltreeEtParcourueAuClavier) {
             std::string::npos);
   // La répartition : 15 paires, les signalées dans leurs tranches.
   EXPECT_EQ(occurrences(d, "class=\"tranche\""), 20u);
-  EXPECT_NE(d.find("title=\"70 à 75 % : 2 paires, dont 2 signalées\""), std::string::npos);
+  EXPECT_NE(d.find("title=\"65 à 70 % : 1 paire, dont 1 signalée\""), std::string::npos);
+  EXPECT_NE(d.find("title=\"55 à 60 % : 1 paire, dont 1 signalée\""), std::string::npos);
   EXPECT_NE(d.find("title=\"95 à 100 % : 1 paire, dont 1 signalée\""), std::string::npos);
-  // Un seul groupe de trois : ses trois paires, toutes signalées, la plus faible à 73,5 %.
+  // Un seul groupe de trois : ses trois paires, toutes signalées, la plus faible à 59,2 %.
   EXPECT_EQ(occurrences(d, "<li class=\"groupe\">"), 1u);
   EXPECT_NE(
       d.find("<span class=\"membres\"><b>ana.c</b>, <b>ben.c</b>, <b>cleo.c</b></span> (3 "
-             "soumissions, 3 paires signalées, la plus faible à 73.5 %)<ul><li><a "
+             "soumissions, 3 paires signalées, la plus faible à 59.2 %)<ul><li><a "
              "href=\"#paire-1\">ana.c ~ cleo.c</a> 100.0 %</li><li><a href=\"#paire-2\">ana.c ~ "
-             "ben.c</a> 73.5 %</li><li><a href=\"#paire-3\">ben.c ~ cleo.c</a> 73.5 "
+             "ben.c</a> 68.0 %</li><li><a href=\"#paire-3\">ben.c ~ cleo.c</a> 59.2 "
              "%</li></ul>"),
       std::string::npos);
   // La carte d'une petite classe, nommée.
@@ -147,14 +148,14 @@ TEST_F(PageCli, ImpressionDuCodeDesPairesSignalees) {
   const std::string texte = contenu(chemin("rapport.txt"));
   // La vue d'ensemble et les groupes d'abord, puis chaque paire signalée avec son code.
   const std::size_t groupes = texte.find("Groupes");
-  const std::size_t paire = texte.find("Paire 2 : ana.c ~ ben.c (73.5 %)");
+  const std::size_t paire = texte.find("Paire 2 : ana.c ~ ben.c (68 %)");
   ASSERT_NE(groupes, std::string::npos);
   ASSERT_NE(paire, std::string::npos);
   EXPECT_LT(groupes, paire);
   EXPECT_NE(texte.find("ana.c:32-46 ~ ben.c:12-26", paire), std::string::npos);
   EXPECT_NE(texte.find("if (en_mot && lg > r.plus_long) r.plus_long = lg;", paire),
             std::string::npos);
-  EXPECT_NE(texte.find("Paire 3 : ben.c ~ cleo.c (73.5 %)"), std::string::npos);
+  EXPECT_NE(texte.find("Paire 3 : ben.c ~ cleo.c (59.2 %)"), std::string::npos);
 }
 
 // Une paire a son adresse : ouverte à #paire-N, la page la montre en haut de la fenêtre, avec le
@@ -228,7 +229,8 @@ TEST_F(PageCli, LaClasseDExempleDuReadme) {
   EXPECT_EQ(l[0].rfind("12 soumissions, 66 paires ; ", 0), 0u) << l[0];
   EXPECT_NE(r.sortie.find("1. 100.0 %  (blocs 78.7 %)  damien.c ~ kevin.c\n"), std::string::npos)
       << r.sortie;
-  EXPECT_NE(r.sortie.find("\n2. 91.2 %  (blocs 70.0 %)  hugo.c ~ lea.c\n"), std::string::npos);
+  EXPECT_NE(r.sortie.find("\n2. 99.8 %  (blocs 70.0 %)  hugo.c ~ lea.c\n"), std::string::npos);
+  EXPECT_EQ(l[0], "12 soumissions, 66 paires ; 2 signalées.");
   page = html;
   capture("rapport_exemple.png", "", "1280,1000");
 }
@@ -241,7 +243,7 @@ TEST_F(PageCli, LaVueDUnEtudiant) {
   EXPECT_NE(d.find("5 paires de ce rapport, de la plus forte à la plus faible"), std::string::npos);
   const std::size_t deux = d.find("<a href=\"#paire-2\">voir la paire (signalée)</a>");
   const std::size_t trois = d.find("<a href=\"#paire-3\">voir la paire (signalée)</a>");
-  const std::size_t quatorze = d.find("<a href=\"#paire-14\">voir la paire</a>");
+  const std::size_t quatorze = d.find("<a href=\"#paire-8\">voir la paire</a>");
   ASSERT_NE(deux, std::string::npos);
   ASSERT_NE(trois, std::string::npos);
   ASSERT_NE(quatorze, std::string::npos);

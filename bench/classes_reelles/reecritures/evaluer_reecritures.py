@@ -209,7 +209,7 @@ def evaluer_exercice(args, ex, etiquettes, ecartees):
                 paires.append((s, REECRITURE, sig))
                 detail[rr] = {"original": autre, "score": s, "signalee": sig,
                               "score_outil": float(p["score"]),
-                              "score_blocs": float(p["score_blocs"]), "rang": int(p["rang"])}
+                              "score_blocs": float(p.get("score_blocs") or 0), "rang": int(p["rang"])}
             continue
         if a in copies or b in copies:
             c, autre = (a, b) if a in copies else (b, a)

@@ -60,6 +60,40 @@ std::string pourcentJson(double score) {
   return nombreJson(std::round(score * 1000) / 10);
 }
 
+namespace {
+
+std::string ecartArrondi(double ecart) {
+  return nombreJson(std::round(ecart * 100) / 100);
+}
+
+}  // namespace
+
+void ajouterSignauxCsv(std::string& l, const Paire& p) {
+  l += ',';
+  l += pourcent(p.pavage);
+  for (std::size_t x = 0; x < nombreDeSacs; ++x) {
+    l += ',';
+    if (p.signaux.pesent & (1u << x)) l += pourcent(p.signaux.valeurs[x]);
+  }
+  l += ',';
+  l += ecartArrondi(p.ecart);
+}
+
+void ajouterSignauxJson(std::string& l, const Paire& p) {
+  static constexpr const char* noms[nombreDeSacs] = {"marques", "sous_arbres", "dependances"};
+  l += "{\"pavage\":";
+  l += pourcentJson(p.pavage);
+  for (std::size_t x = 0; x < nombreDeSacs; ++x) {
+    l += ",\"";
+    l += noms[x];
+    l += "\":";
+    l += p.signaux.pesent & (1u << x) ? pourcentJson(p.signaux.valeurs[x]) : "null";
+  }
+  l += ",\"ecart\":";
+  l += ecartArrondi(p.ecart);
+  l += '}';
+}
+
 Lignes etendue(const Soumission& s, std::size_t debut, std::size_t longueur) {
   const std::span<const Origine> o(s.origines.data() + debut, longueur);
   std::size_t fichier = o.front().fichier;

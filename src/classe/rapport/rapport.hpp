@@ -102,6 +102,12 @@ std::string pourcent(double score);
 // 93.4 : le même en nombre JSON.
 std::string pourcentJson(double score);
 
+// Les signaux d'une paire (combinaison.hpp) : son pavage, les cosinus de ses sacs (rien en CSV,
+// null en JSON, pour un sac qui ne pèse rien) et son écart moyen à la classe, au centième.
+constexpr const char* colonnesDesSignaux = "pavage,marques,sous_arbres,dependances,ecart";
+void ajouterSignauxCsv(std::string& l, const Paire& p);
+void ajouterSignauxJson(std::string& l, const Paire& p);
+
 // Vrai si une soumission de la classe a un identifiant de plateforme : CSV et JSON le donnent.
 bool avecIdentifiants(const Rapport& r);
 

@@ -69,10 +69,12 @@ void ecrireTexte(const Rapport& r, std::ostream& sortie) {
 void ecrireCsv(const Rapport& r, std::ostream& sortie) {
   std::string t =
       "rang,score,score_blocs,a,b,couverture_a,couverture_b,couverture_blocs_a_b,"
-      "couverture_blocs_b_a,detection,tuiles";
+      "couverture_blocs_b_a,detection,tuiles,";
+  t += colonnesDesSignaux;
   // Les identifiants d'un export de plateforme, en deux colonnes de plus.
   const bool identifiants = avecIdentifiants(r);
-  t += identifiants ? ",signalee,identifiant_a,identifiant_b" : ",signalee";
+  t += ",signalee";
+  t += identifiants ? ",identifiant_a,identifiant_b" : "";
   // L'étiquette de l'archive d'où vient b, avec des années passées.
   const bool archives = avecArchives(r);
   t += archives ? ",etiquette_b\n" : "\n";
@@ -88,8 +90,10 @@ void ecrireCsv(const Rapport& r, std::ostream& sortie) {
                 champCsv(r.classe.soumissions[p.a].nom), ",",
                 champCsv(r.classe.soumissions[p.b].nom), ",", pourcent(d.flux.couvertureA), ",",
                 pourcent(d.flux.couvertureB), ",", pourcent(d.blocs.couvertureAB), ",",
-                pourcent(d.blocs.couvertureBA), ",", nombreCsv(d.detection), ",", champCsv(preuves),
-                ",", p.signalee ? "oui" : "non");
+                pourcent(d.blocs.couvertureBA), ",", nombreCsv(d.detection), ",",
+                champCsv(preuves));
+        ajouterSignauxCsv(l, p);
+        ajouter(l, ",", p.signalee ? "oui" : "non");
         if (identifiants) {
           ajouter(l, ",", champCsv(r.classe.soumissions[p.a].identifiant), ",",
                   champCsv(r.classe.soumissions[p.b].identifiant));
@@ -154,7 +158,9 @@ void ecrireJson(const Rapport& r, std::ostream& sortie) {
                 ",\"verdict_de_plagiat\":");
         ajouterChaineJson(l, verdict(d.detection));
         ajouter(l, ",\"detection\":", nombreJson(d.detection),
-                ",\"signalee\":", p.signalee ? "true" : "false", ",\"tuiles\":[");
+                ",\"signalee\":", p.signalee ? "true" : "false", ",\"signaux\":");
+        ajouterSignauxJson(l, p);
+        l += ",\"tuiles\":[";
         for (std::size_t m = 0; m < d.flux.tuiles.size() && m < preuvesMontrees; ++m) {
           const Tuile& t = d.flux.tuiles[m];
           if (m > 0) l += ',';

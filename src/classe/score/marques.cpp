@@ -1,12 +1,11 @@
 #include "classe/score/marques.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "classe/score/lexique.hpp"
-#include "classe/score/rarete.hpp"
 
 namespace plagiat {
 
@@ -70,7 +69,7 @@ std::uint64_t marque(GenreDeMarque genre, std::string_view texte) {
   return fnv(static_cast<std::uint8_t>(genre), texte);
 }
 
-Marques marquesDe(const std::vector<std::string_view>& textes, const Marques& retirees) {
+Sac marquesDe(const std::vector<std::string_view>& textes, const Sac& retirees) {
   std::vector<std::vector<Lexeme>> lexemes;
   lexemes.reserve(textes.size());
   std::set<std::string_view> definies;
@@ -104,57 +103,7 @@ Marques marquesDe(const std::vector<std::string_view>& textes, const Marques& re
       }
     }
   }
-  std::sort(toutes.begin(), toutes.end());
-  Marques m;
-  for (std::size_t i = 0; i < toutes.size();) {
-    std::size_t j = i;
-    while (j < toutes.size() && toutes[j] == toutes[i]) ++j;
-    const bool retiree = std::binary_search(
-        retirees.comptes.begin(), retirees.comptes.end(), std::make_pair(toutes[i], 0u),
-        [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (!retiree) m.comptes.emplace_back(toutes[i], static_cast<std::uint32_t>(j - i));
-    i = j;
-  }
-  return m;
-}
-
-FrequencesDesMarques frequencesDesMarques(const std::vector<const Marques*>& classe) {
-  FrequencesDesMarques f;
-  f.soumissions = classe.size();
-  for (const Marques* m : classe) {
-    for (const auto& [h, n] : m->comptes) ++f.parMarque[h];
-  }
-  return f;
-}
-
-double scorerMarques(const Marques& a, const Marques& b, const FrequencesDesMarques& frequences,
-                     double puissance) {
-  const auto poids = [&](std::uint64_t h, std::uint32_t n) {
-    const auto f = frequences.parMarque.find(h);
-    const double w = poidsDeRarete(f == frequences.parMarque.end() ? 0 : f->second,
-                                   frequences.soumissions, puissance);
-    return w * (1 + std::log(static_cast<double>(n)));
-  };
-  double na = 0;
-  double nb = 0;
-  double produit = 0;
-  for (const auto& [h, n] : a.comptes) na += std::pow(poids(h, n), 2);
-  for (const auto& [h, n] : b.comptes) nb += std::pow(poids(h, n), 2);
-  if (na <= 0 || nb <= 0) return 0;
-  // Les deux sacs sont rangés : un seul parcours.
-  for (std::size_t i = 0, j = 0; i < a.comptes.size() && j < b.comptes.size();) {
-    if (a.comptes[i].first < b.comptes[j].first) {
-      ++i;
-    } else if (b.comptes[j].first < a.comptes[i].first) {
-      ++j;
-    } else {
-      produit += poids(a.comptes[i].first, a.comptes[i].second) *
-                 poids(b.comptes[j].first, b.comptes[j].second);
-      ++i;
-      ++j;
-    }
-  }
-  return std::clamp(produit / (std::sqrt(na * nb) + 1.0), 0.0, 1.0);
+  return sacDe(std::move(toutes), retirees);
 }
 
 }  // namespace plagiat

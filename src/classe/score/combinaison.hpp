@@ -1,0 +1,49 @@
+// Le score de la classe : ses quatre signaux (le pavage des flux, les cosinus des marques, des
+// sous-arbres et des dépendances, signaux.hpp) réunis sans poids appris. Chaque signal est
+// compté en écarts robustes au-dessus de la paire typique de la classe, (s - médiane) / écart,
+// l'écart étant 1,4826 fois l'écart absolu médian (au moins ecartMinimal) ; l'écart moyen d'une
+// paire est la moyenne de ceux de ses signaux présents (un sac qui ne pèse rien ne vote pas), et
+// son score cet écart ramené sur l'échelle du pavage : médiane du pavage plus écart moyen fois
+// l'écart du pavage, infléchi vers 1 au-dessus de la médiane sans l'atteindre. Une paire dont tous
+// les signaux se tiennent comme ceux de sa classe a le pavage médian ; une paire dont le pavage
+// atteint scoreCertain (presque tout en commun) garde au moins ce pavage, même dans une petite
+// classe où ses autres signaux ne se détachent pas ; deux soumissions égales ont donc 1.
+//
+// Médianes et écarts sont ceux des `dansLaClasse` premières soumissions : les paires d'une
+// archive des années passées n'en sont que les candidates les plus proches.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "classe/score/comparaison.hpp"
+
+namespace plagiat {
+
+constexpr double ecartMinimal = 0.02;
+constexpr double scoreCertain = 0.95;
+
+// La médiane et l'écart robuste d'un signal dans la classe.
+struct Echelle {
+  double mediane = 0;
+  double ecart = ecartMinimal;
+};
+// Celles du pavage, puis des sacs dans l'ordre de SorteDeSac.
+struct Echelles {
+  Echelle pavage;
+  std::array<Echelle, nombreDeSacs> sacs = {};
+};
+
+// Les échelles des paires de la classe (voir plus haut) ; celle d'un sac, sur les seules paires
+// où il est présent.
+Echelles echellesDe(std::span<const Paire> paires, std::size_t dansLaClasse = SIZE_MAX);
+
+// L'écart moyen d'une paire, et le score qu'il donne.
+double ecartMoyen(const Paire& p, const Echelles& e);
+double scoreDeLEcart(double ecart, const Echelles& e);
+
+// Donne à chaque paire son écart moyen et son score ; rend les échelles de la classe.
+Echelles combiner(std::span<Paire> paires, std::size_t dansLaClasse = SIZE_MAX);
+
+}  // namespace plagiat

@@ -182,9 +182,9 @@ Analyse analyserClasse(const DemandeDAnalyse& demande, std::ostream& erreurs, st
   // morceau par morceau, pour que la mémoire ne croisse que de quelques octets par paire.
   analyse.paires = comparerClasse(classe.soumissions, analyse.fils, avancement, classe.deLaClasse,
                                   passees.paires);
-  const Echelles echelles = combiner(analyse.paires, classe.deLaClasse);
+  combiner(analyse.paires, classe.deLaClasse);
   ranger(analyse.paires, classe.soumissions, analyse.fils);
-  analyse.seuilDeSignalement = signaler(analyse.paires, echelles);
+  analyse.seuilDeSignalement = signaler(analyse.paires);
   signalerBornees(analyse.paires, classe, erreurs);
   return analyse;
 }

@@ -761,7 +761,7 @@ TEST_F(ClasseHostile, DetectionSansBloc) {
   const std::string b = fichier("b.c", "int c;\n");
   const Resultat c = lancer({"--format", "csv", a, b});
   ASSERT_EQ(c.statut, 0);
-  // Ni fonction ni littéral : des sacs qui ne pèsent rien, sans valeur.
+  // Ni fonction ni littéral : des sacs qui ne pèsent rien, sans valeur ; rien de commun, 0.
   EXPECT_EQ(lignes(c.sortie)[1], "1,0.0,0.0," + a + "," + b + ",0.0,0.0,0.0,0.0,,,0.0,,,,0,non");
   const Resultat j = lancer({"--format", "json", a, b});
   EXPECT_NE(j.sortie.find(",\"detection\":null,"), std::string::npos);

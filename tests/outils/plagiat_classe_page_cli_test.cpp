@@ -88,12 +88,12 @@ TEST_F(PageCli, VueDEnsembleRangeeFiltreeEtParcourueAuClavier) {
   EXPECT_EQ(vu(d, "filtré"), "2,3,4,6,8");
   // j, j, ↓ (déjà en bas), k depuis la paire 1 ouverte : la ligne 2, ouverte par Entrée.
   EXPECT_EQ(vu(d, "ligne au clavier"), "2");
-  EXPECT_EQ(vu(d, "ouverte au clavier"), "Paire 2 : ana.c ~ ben.c (68 %, blocs 72.8 %)");
+  EXPECT_EQ(vu(d, "ouverte au clavier"), "Paire 2 : ana.c ~ ben.c (97.9 %, blocs 72.8 %)");
   // À l'ouverture, les deux côtés à la plus longue suite ; puis à la seconde, main.
   EXPECT_EQ(vu(d, "au départ"), "ana.c:11 | ben.c:115");
   EXPECT_EQ(vu(d, "après la suite"), "ana.c:32 | ben.c:12");
-  EXPECT_EQ(vu(d, "suivante"), "Paire 3 : ben.c ~ cleo.c (59.2 %, blocs 72.8 %)");
-  EXPECT_EQ(vu(d, "précédente"), "Paire 2 : ana.c ~ ben.c (68 %, blocs 72.8 %)");
+  EXPECT_EQ(vu(d, "suivante"), "Paire 3 : ben.c ~ cleo.c (92.3 %, blocs 72.8 %)");
+  EXPECT_EQ(vu(d, "précédente"), "Paire 2 : ana.c ~ ben.c (97.9 %, blocs 72.8 %)");
   EXPECT_EQ(vu(d, "déborde"), "non");
 
   // Ce qui a été lancé.
@@ -105,16 +105,15 @@ TEST_F(PageCli, VueDEnsembleRangeeFiltreeEtParcourueAuClavier) {
             std::string::npos);
   // La répartition : 15 paires, les signalées dans leurs tranches.
   EXPECT_EQ(occurrences(d, "class=\"tranche\""), 20u);
-  EXPECT_NE(d.find("title=\"65 à 70 % : 1 paire, dont 1 signalée\""), std::string::npos);
-  EXPECT_NE(d.find("title=\"55 à 60 % : 1 paire, dont 1 signalée\""), std::string::npos);
-  EXPECT_NE(d.find("title=\"95 à 100 % : 1 paire, dont 1 signalée\""), std::string::npos);
-  // Un seul groupe de trois : ses trois paires, toutes signalées, la plus faible à 59,2 %.
+  EXPECT_NE(d.find("title=\"90 à 95 % : 1 paire, dont 1 signalée\""), std::string::npos);
+  EXPECT_NE(d.find("title=\"95 à 100 % : 2 paires, dont 2 signalées\""), std::string::npos);
+  // Un seul groupe de trois : ses trois paires, toutes signalées, la plus faible à 92,3 %.
   EXPECT_EQ(occurrences(d, "<li class=\"groupe\">"), 1u);
   EXPECT_NE(
       d.find("<span class=\"membres\"><b>ana.c</b>, <b>ben.c</b>, <b>cleo.c</b></span> (3 "
-             "soumissions, 3 paires signalées, la plus faible à 59.2 %)<ul><li><a "
+             "soumissions, 3 paires signalées, la plus faible à 92.3 %)<ul><li><a "
              "href=\"#paire-1\">ana.c ~ cleo.c</a> 100.0 %</li><li><a href=\"#paire-2\">ana.c ~ "
-             "ben.c</a> 68.0 %</li><li><a href=\"#paire-3\">ben.c ~ cleo.c</a> 59.2 "
+             "ben.c</a> 97.9 %</li><li><a href=\"#paire-3\">ben.c ~ cleo.c</a> 92.3 "
              "%</li></ul>"),
       std::string::npos);
   // La carte d'une petite classe, nommée.
@@ -148,14 +147,14 @@ TEST_F(PageCli, ImpressionDuCodeDesPairesSignalees) {
   const std::string texte = contenu(chemin("rapport.txt"));
   // La vue d'ensemble et les groupes d'abord, puis chaque paire signalée avec son code.
   const std::size_t groupes = texte.find("Groupes");
-  const std::size_t paire = texte.find("Paire 2 : ana.c ~ ben.c (68 %)");
+  const std::size_t paire = texte.find("Paire 2 : ana.c ~ ben.c (97.9 %)");
   ASSERT_NE(groupes, std::string::npos);
   ASSERT_NE(paire, std::string::npos);
   EXPECT_LT(groupes, paire);
   EXPECT_NE(texte.find("ana.c:32-46 ~ ben.c:12-26", paire), std::string::npos);
   EXPECT_NE(texte.find("if (en_mot && lg > r.plus_long) r.plus_long = lg;", paire),
             std::string::npos);
-  EXPECT_NE(texte.find("Paire 3 : ben.c ~ cleo.c (59.2 %)"), std::string::npos);
+  EXPECT_NE(texte.find("Paire 3 : ben.c ~ cleo.c (92.3 %)"), std::string::npos);
 }
 
 // Une paire a son adresse : ouverte à #paire-N, la page la montre en haut de la fenêtre, avec le
@@ -229,7 +228,7 @@ TEST_F(PageCli, LaClasseDExempleDuReadme) {
   EXPECT_EQ(l[0].rfind("12 soumissions, 66 paires ; ", 0), 0u) << l[0];
   EXPECT_NE(r.sortie.find("1. 100.0 %  (blocs 78.7 %)  damien.c ~ kevin.c\n"), std::string::npos)
       << r.sortie;
-  EXPECT_NE(r.sortie.find("\n2. 99.8 %  (blocs 70.0 %)  hugo.c ~ lea.c\n"), std::string::npos);
+  EXPECT_NE(r.sortie.find("\n2. 100.0 %  (blocs 70.0 %)  hugo.c ~ lea.c\n"), std::string::npos);
   EXPECT_EQ(l[0], "12 soumissions, 66 paires ; 2 signalées.");
   page = html;
   capture("rapport_exemple.png", "", "1280,1000");

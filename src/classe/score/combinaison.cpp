@@ -26,6 +26,15 @@ Echelle echelle(std::vector<float>& v) {
   return e;
 }
 
+// Ni pavage ni trait pesé en commun : la paire n'a rien d'une copie, quelle que soit sa classe.
+bool rienDeCommun(const Paire& p) {
+  if (p.pavage > 0) return false;
+  for (std::size_t sorte = 0; sorte < nombreDeSacs; ++sorte) {
+    if ((p.signaux.pesent & (1u << sorte)) && p.signaux.valeurs[sorte] > 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Echelles echellesDe(std::span<const Paire> paires, std::size_t dansLaClasse) {
@@ -59,13 +68,10 @@ double ecartMoyen(const Paire& p, const Echelles& e) {
   return somme / presents;
 }
 
-double scoreDeLEcart(double ecart, const Echelles& e) {
-  const double m = e.pavage.mediane;
-  const double lineaire = m + ecart * e.pavage.ecart;
-  if (lineaire <= m || m >= 1) return std::clamp(lineaire, 0.0, 1.0);
-  // Au-dessus de la médiane, la même pente au départ, sans jamais atteindre 1 : les paires très
-  // au-dessus de leur classe restent rangées par leur écart.
-  return m + (1 - m) * std::tanh((lineaire - m) / (1 - m));
+double scoreDeLEcart(double ecart) {
+  // 5 % à 0, 50 % à margeSignalee, 95 % au double.
+  const double pente = margeSignalee / std::log(19.0);
+  return 1 / (1 + std::exp(-(ecart - margeSignalee) / pente));
 }
 
 Echelles combiner(std::span<Paire> paires, std::size_t dansLaClasse) {
@@ -73,7 +79,7 @@ Echelles combiner(std::span<Paire> paires, std::size_t dansLaClasse) {
   for (Paire& p : paires) {
     const double x = ecartMoyen(p, e);
     p.ecart = static_cast<float>(x);
-    p.score = scoreDeLEcart(x, e);
+    p.score = rienDeCommun(p) ? 0 : scoreDeLEcart(x);
     if (p.pavage >= scoreCertain) p.score = std::max<double>(p.score, p.pavage);
   }
   return e;

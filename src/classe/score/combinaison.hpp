@@ -3,11 +3,10 @@
 // compté en écarts robustes au-dessus de la paire typique de la classe, (s - médiane) / écart,
 // l'écart étant 1,4826 fois l'écart absolu médian (au moins ecartMinimal) ; l'écart moyen d'une
 // paire est la moyenne de ceux de ses signaux présents (un sac qui ne pèse rien ne vote pas), et
-// son score cet écart ramené sur l'échelle du pavage : médiane du pavage plus écart moyen fois
-// l'écart du pavage, infléchi vers 1 au-dessus de la médiane sans l'atteindre. Une paire dont tous
-// les signaux se tiennent comme ceux de sa classe a le pavage médian ; une paire dont le pavage
-// atteint scoreCertain (presque tout en commun) garde au moins ce pavage, même dans une petite
-// classe où ses autres signaux ne se détachent pas ; deux soumissions égales ont donc 1.
+// son score cet écart passé par une courbe en S : 5 % pour la paire typique (écart 0), 50 % à
+// margeSignalee écarts, 95 % au double. Une paire dont le pavage atteint scoreCertain (presque
+// tout en commun) garde au moins ce pavage, même dans une petite classe où rien ne se mesure ;
+// une paire qui n'a rien en commun (ni pavage ni trait pesé) a 0.
 //
 // Médianes et écarts sont ceux des `dansLaClasse` premières soumissions : les paires d'une
 // archive des années passées n'en sont que les candidates les plus proches.
@@ -22,6 +21,7 @@
 namespace plagiat {
 
 constexpr double ecartMinimal = 0.02;
+constexpr double margeSignalee = 6;
 constexpr double scoreCertain = 0.95;
 
 // La médiane et l'écart robuste d'un signal dans la classe.
@@ -41,7 +41,7 @@ Echelles echellesDe(std::span<const Paire> paires, std::size_t dansLaClasse = SI
 
 // L'écart moyen d'une paire, et le score qu'il donne.
 double ecartMoyen(const Paire& p, const Echelles& e);
-double scoreDeLEcart(double ecart, const Echelles& e);
+double scoreDeLEcart(double ecart);
 
 // Donne à chaque paire son écart moyen et son score ; rend les échelles de la classe.
 Echelles combiner(std::span<Paire> paires, std::size_t dansLaClasse = SIZE_MAX);

@@ -81,7 +81,8 @@ TEST(Rapport, MemesOctetsQuelsQueSoientLesMorceauxEtLesFils) {
     classe.push_back(preparer(std::string(1, static_cast<char>('a' + k)), {{"a.c", texte}}));
   }
   std::vector<Paire> paires = comparerClasse(classe, 2, [](std::size_t, std::size_t) {});
-  signaler(paires, combiner(paires));
+  combiner(paires);
+  signaler(paires);
   ranger(paires, classe);
   const Classe deLaClasse(copies(classe));
   const auto ecrire = [&](unsigned fils, std::size_t morceau) {

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -28,59 +27,48 @@ Paire paire(std::uint32_t a, std::uint32_t b, float pavage, std::vector<float> s
   return p;
 }
 
-std::vector<Paire> dePavages(const std::vector<float>& pavages) {
-  std::vector<Paire> v;
-  for (const float s : pavages) v.push_back(paire(0, 1, s));
-  return v;
-}
-
 }  // namespace
 
-TEST(Signalement, SeuilDeLaClasse) {
-  const auto seuil = [](const std::vector<float>& pavages) {
-    return seuilDeSignalement(echellesDe(dePavages(pavages)));
-  };
-  // Une classe de trois : l'écart robuste ne veut rien dire, une paire presque entière passe.
-  const double trois = seuil({0.984f, 0.346f, 0.202f});
-  EXPECT_GT(trois, 0.346);
-  EXPECT_LT(trois, 0.984);
-  EXPECT_LE(trois, scoreCertain);
-  // Une seule paire : au moins le plancher.
-  EXPECT_GE(seuil({0.4f}), scorePlancher);
-  EXPECT_DOUBLE_EQ(seuil({0.1f}), scorePlancher);
-  // Des scores serrés autour de 20 % : le plancher l'emporte sur la médiane et l'écart.
-  std::vector<float> serres;
-  for (int k = 0; k < 40; ++k) serres.push_back(0.18f + 0.001f * static_cast<float>(k));
-  EXPECT_DOUBLE_EQ(seuil(serres), scorePlancher);
-  // Des scores étalés : médiane 0,5, écart absolu médian 0,05 ; des scores serrés autour de 0,7 :
-  // l'écart minimal.
-  // Au-dessus de la médiane, l'échelle s'infléchit vers 1 sans l'atteindre.
-  const auto inflechi = [](double m, double ecart) {
-    return m + (1 - m) * std::tanh(margeSignalee * ecart / (1 - m));
-  };
-  EXPECT_NEAR(seuil({0.4f, 0.45f, 0.5f, 0.55f, 0.6f}), inflechi(0.5, 1.4826 * 0.05), 1e-6);
-  EXPECT_NEAR(seuil({0.7f, 0.7f, 0.7f, 0.71f, 0.7f}), inflechi(0.7, ecartMinimal), 1e-6);
+// Le score d'un écart moyen : 5 % pour la paire typique, 50 % (le signalement) à margeSignalee
+// écarts, 95 % au double ; croissant.
+TEST(Signalement, ScoreDeLEcart) {
+  EXPECT_NEAR(scoreDeLEcart(0), 0.05, 1e-12);
+  EXPECT_NEAR(scoreDeLEcart(margeSignalee), scoreSignale, 1e-12);
+  EXPECT_NEAR(scoreDeLEcart(2 * margeSignalee), 0.95, 1e-12);
+  double precedent = 0;
+  for (double x = -20; x <= 40; x += 0.5) {
+    EXPECT_GT(scoreDeLEcart(x), precedent);
+    EXPECT_LT(scoreDeLEcart(x), 1);
+    precedent = scoreDeLEcart(x);
+  }
 }
 
 // Les échelles d'une classe vue avec une archive ne regardent que ses propres paires : les
 // paires avec l'archive, ses candidates les plus proches, fausseraient la médiane ; elles sont
-// signalées par le même seuil.
-TEST(Signalement, SeuilDesSeulesPairesDeLaClasse) {
+// signalées par la même règle. Une paire presque entière l'est toujours, même dans une classe
+// de trois où un écart robuste ne veut rien dire.
+TEST(Signalement, EchellesDesSeulesPairesDeLaClasse) {
   std::vector<Paire> paires = {paire(0, 1, 0.3f), paire(0, 2, 0.35f), paire(1, 2, 0.4f),
                                paire(0, 3, 0.9f), paire(1, 4, 0.95f), paire(2, 5, 0.99f)};
   const Echelles classe = echellesDe(paires, 3);
   EXPECT_DOUBLE_EQ(classe.pavage.mediane, echellesDe(std::span(paires).first(3)).pavage.mediane);
   EXPECT_NE(classe.pavage.mediane, echellesDe(paires).pavage.mediane);
   combiner(paires, 3);
-  signaler(paires, classe);
+  signaler(paires);
   EXPECT_FALSE(paires[2].signalee);
   EXPECT_TRUE(paires[3].signalee && paires[4].signalee && paires[5].signalee);
+  std::vector<Paire> trois = {paire(0, 1, 0.984f), paire(0, 2, 0.346f), paire(1, 2, 0.202f)};
+  combiner(trois);
+  signaler(trois);
+  EXPECT_TRUE(trois[0].signalee);
+  EXPECT_FALSE(trois[1].signalee || trois[2].signalee);
+  EXPECT_DOUBLE_EQ(trois[0].score, 0.984f);
 }
 
-// Le score combiné : le pavage médian pour une paire qui se tient comme sa classe ; plus haut
-// quand les sacs se détachent, même d'un pavage ordinaire (une réécriture) ; un sac absent ne
-// vote pas ; deux soumissions égales seules dans leur classe gardent 1 ; de 0 à 1.
-TEST(Combinaison, EcartsRamenesSurLEchelleDuPavage) {
+// Le score combiné : 5 % pour une paire qui se tient comme sa classe ; signalée quand les sacs
+// se détachent, même d'un pavage ordinaire (une réécriture) ; un sac absent ne vote pas ; deux
+// soumissions égales seules dans leur classe gardent 1 ; de 0 à 1.
+TEST(Combinaison, EcartsALaClasse) {
   std::vector<Paire> paires;
   for (int k = 0; k < 20; ++k) {
     const float x = 0.01f * static_cast<float>(k % 5);
@@ -93,11 +81,12 @@ TEST(Combinaison, EcartsRamenesSurLEchelleDuPavage) {
   const Echelles e = combiner(paires);
   EXPECT_NEAR(e.pavage.mediane, 0.32, 1e-6);
   EXPECT_NEAR(e.sacs[SacDesMarques].mediane, 0.04, 1e-6);
-  EXPECT_NEAR(paires[2].score, 0.32, 1e-6);  // au milieu de la classe sur chaque signal
+  EXPECT_NEAR(paires[2].ecart, 0, 1e-6);  // au milieu de la classe sur chaque signal
+  EXPECT_NEAR(paires[2].score, 0.05, 1e-6);
   const Paire& reecrite = paires[20];
   EXPECT_GT(reecrite.ecart, margeSignalee);
-  EXPECT_GT(reecrite.score, seuilDeSignalement(e));
-  EXPECT_NEAR(paires[21].score, 0.32, 1e-6);
+  EXPECT_GT(reecrite.score, scoreSignale);
+  EXPECT_NEAR(paires[21].score, 0.05, 1e-6);
   EXPECT_NEAR(paires[21].ecart, paires[22].ecart, 1e-6);
   EXPECT_GT(paires[23].score, paires[20].score);
   for (const Paire& p : paires) {

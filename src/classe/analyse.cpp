@@ -176,13 +176,14 @@ Analyse analyserClasse(const DemandeDAnalyse& demande, std::ostream& erreurs, st
       classe.soumissions.size() - classe.deLaClasse, analyse.fils,
       [&](std::size_t k) { remplirSacs(classe.soumissions[classe.deLaClasse + k], modele.sacs); },
       [](std::size_t, std::size_t) {});
-  peserSacs(classe.soumissions, demande.rarete, classe.deLaClasse, analyse.fils);
+  classe.frequences = std::make_shared<const FrequencesDesSacs>(
+      peserSacs(classe.soumissions, demande.rarete, classe.deLaClasse, analyse.fils));
   etape = "la comparaison des paires";
   // Les scores de toutes les paires ; le détail des paires montrées vient à l'écriture,
   // morceau par morceau, pour que la mémoire ne croisse que de quelques octets par paire.
   analyse.paires = comparerClasse(classe.soumissions, analyse.fils, avancement, classe.deLaClasse,
                                   passees.paires);
-  combiner(analyse.paires, classe.deLaClasse);
+  classe.echelles = combiner(analyse.paires, classe.deLaClasse);
   ranger(analyse.paires, classe.soumissions, analyse.fils);
   analyse.seuilDeSignalement = signaler(analyse.paires);
   signalerBornees(analyse.paires, classe, erreurs);

@@ -114,8 +114,8 @@ TEST_F(ClasseCli, SchemaJson) {
                 "{\"rang\":1,\"a\":\"alice\",\"b\":\"bob\",\"score\":100,\"score_blocs\":100,"
                 "\"couverture_a\":100,\"couverture_b\":100,\"couverture_blocs_a_b\":100,"
                 "\"couverture_blocs_b_a\":100,\"verdict_de_plagiat\":\"Forte chance de plagiat\","
-                "\"detection\":1,\"signalee\":true,\"signaux\":{\"pavage\":100,\"marques\":79.8,"
-                "\"sous_arbres\":99.1,\"dependances\":97,\"ecart\":36.83},\"tuiles\":[{"
+                "\"detection\":1,\"signalee\":true,\"signaux\":{\"pavage\":100,\"marques\":79.4,"
+                "\"sous_arbres\":99.1,\"dependances\":97,\"ecart\":36.87},\"tuiles\":[{"
                 "\"fichier_a\":\"tp.c\",\"lignes_a\":[15,29],\"fichier_b\":\"src/"
                 "tri.c\",\"lignes_b\":[2,15],"
                 "\"jetons\":87},"),

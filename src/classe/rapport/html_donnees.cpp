@@ -6,6 +6,8 @@
 #include "classe/rapport/echappement.hpp"
 #include "classe/rapport/html.hpp"
 #include "classe/score/groupes.hpp"
+#include "classe/score/parallele.hpp"
+#include "classe/score/preuves.hpp"
 
 namespace plagiat {
 
@@ -102,6 +104,57 @@ void ajouterMatrice(std::string& j, const Soumission& a, const Soumission& b) {
   j += ']';
 }
 
+// Ce qui rapproche les deux soumissions d'une paire (preuves.hpp) : l'écart de chaque signal à
+// la classe, ses valeurs, les fonctions face à face et les marques rares partagées.
+void ajouterPreuves(std::string& j, const Paire& p, const Preuves& x) {
+  j += "{\"ecarts\":[";
+  for (std::size_t k = 0; k < x.ecarts.size(); ++k) {
+    if (k > 0) j += ',';
+    j += nombreJson(std::round(x.ecarts[k] * 10) / 10);
+  }
+  ajouter(j, "],\"signaux\":[", pourcentJson(p.pavage));
+  for (std::size_t k = 0; k < nombreDeSacs; ++k) {
+    j += ',';
+    j += p.signaux.pesent & (1u << k) ? pourcentJson(p.signaux.valeurs[k]) : "null";
+  }
+  j += "],\"fonctions\":[";
+  for (std::size_t k = 0; k < x.fonctions.size(); ++k) {
+    const FonctionsEnFace& f = x.fonctions[k];
+    j += k > 0 ? ",[" : "[";
+    ajouterChaineJson(j, texteMontre(f.a.nom).texte);
+    j += ",[";
+    ajouterEtendue(j, f.a.lignes);
+    j += "],";
+    ajouterChaineJson(j, texteMontre(f.b.nom).texte);
+    j += ",[";
+    ajouterEtendue(j, f.b.lignes);
+    ajouter(j, "],", pourcentJson(f.similitude), "]");
+  }
+  j += "],\"marques\":[";
+  static constexpr const char* genres[] = {"chaîne", "caractère", "nombre", "appel", "champ"};
+  for (std::size_t k = 0; k < x.marques.size(); ++k) {
+    const MarquePartagee& m = x.marques[k];
+    j += k > 0 ? ",[\"" : "[\"";
+    j += genres[static_cast<std::size_t>(m.genre)];
+    j += "\",";
+    ajouterChaineJson(j, texteMontre(m.texte).texte);
+    j += ',';
+    ajouterChaineJson(j, texteMontre(m.texteB).texte);
+    ajouter(j, ",", pourcentJson(m.rarete));
+    for (const std::vector<Place>* cote : {&m.dansA, &m.dansB}) {
+      j += ",[";
+      for (std::size_t q = 0; q < cote->size(); ++q) {
+        const Place& l = (*cote)[q];
+        ajouter(j, q > 0 ? ",[" : "[", std::to_string(l.fichier), ",", std::to_string(l.ligne),
+                "]");
+      }
+      j += ']';
+    }
+    j += ']';
+  }
+  j += "]}";
+}
+
 }  // namespace
 
 void ecrireDonneesDeLaPage(const Rapport& r, std::span<const Detail> details,
@@ -136,6 +189,11 @@ void ecrireDonneesDeLaPage(const Rapport& r, std::span<const Detail> details,
   }
   j += "],\n\"paires\":[";
   std::size_t cases = 0;
+  // Les preuves des paires montrées, relues sur tous les fils.
+  std::vector<Preuves> preuves(paires.size());
+  enParallele(
+      paires.size(), r.fils, [&](std::size_t k) { preuves[k] = preuvesDe(r.classe, paires[k]); },
+      [](std::size_t, std::size_t) {});
   for (std::size_t k = 0; k < paires.size(); ++k) {
     const Paire& p = paires[k];
     const Detail& d = details[k];
@@ -164,7 +222,9 @@ void ecrireDonneesDeLaPage(const Rapport& r, std::span<const Detail> details,
       ajouter(j, "[", std::to_string(x.blocA), ",", std::to_string(x.blocB), ",",
               nombreJson(x.similitude), "]");
     }
-    j += "],\"matrice\":";
+    j += "],\"preuves\":";
+    ajouterPreuves(j, p, preuves[k]);
+    j += ",\"matrice\":";
     // La matrice des paires signalées d'abord, tant que la page n'en a pas trop.
     const std::size_t c = a.blocs.size() * b.blocs.size();
     if (c <= casesDeMatrice && cases + c <= casesDesMatrices) {

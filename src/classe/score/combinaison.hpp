@@ -20,23 +20,11 @@
 
 namespace plagiat {
 
-constexpr double ecartMinimal = 0.02;
 constexpr double margeSignalee = 6;
 constexpr double scoreCertain = 0.95;
 
-// La médiane et l'écart robuste d'un signal dans la classe.
-struct Echelle {
-  double mediane = 0;
-  double ecart = ecartMinimal;
-};
-// Celles du pavage, puis des sacs dans l'ordre de SorteDeSac.
-struct Echelles {
-  Echelle pavage;
-  std::array<Echelle, nombreDeSacs> sacs = {};
-};
-
-// Les échelles des paires de la classe (voir plus haut) ; celle d'un sac, sur les seules paires
-// où il est présent.
+// Les échelles (classe.hpp) des paires de la classe (voir plus haut) ; celle d'un sac, sur les
+// seules paires où il est présent.
 Echelles echellesDe(std::span<const Paire> paires, std::size_t dansLaClasse = SIZE_MAX);
 
 // L'écart moyen d'une paire, et le score qu'il donne.

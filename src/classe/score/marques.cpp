@@ -1,6 +1,7 @@
 #include "classe/score/marques.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -39,6 +40,19 @@ std::string nombre(std::string_view t) {
   return s;
 }
 
+// Les mots du C qu'une parenthèse suit sans qu'ils soient un appel.
+bool motSuiviDeParenthese(std::string_view t) {
+  static constexpr std::string_view mots[] = {
+      "if",         "while",         "for",      "switch",         "return",        "sizeof",
+      "_Alignof",   "alignof",       "_Generic", "_Static_assert", "static_assert", "typeof",
+      "__typeof__", "__attribute__", "asm",      "__asm__",        "case",          "do",
+      "else"};
+  for (const std::string_view m : mots) {
+    if (t == m) return true;
+  }
+  return false;
+}
+
 bool est(const Lexeme& l, std::string_view texte) {
   return l.genre == Genre::Op && l.texte == texte;
 }
@@ -69,7 +83,8 @@ std::uint64_t marque(GenreDeMarque genre, std::string_view texte) {
   return fnv(static_cast<std::uint8_t>(genre), texte);
 }
 
-Sac marquesDe(const std::vector<std::string_view>& textes, const Sac& retirees) {
+void pourChaqueMarque(const std::vector<std::string_view>& textes,
+                      const std::function<void(const Occurrence&)>& voir) {
   std::vector<std::vector<Lexeme>> lexemes;
   lexemes.reserve(textes.size());
   std::set<std::string_view> definies;
@@ -77,32 +92,50 @@ Sac marquesDe(const std::vector<std::string_view>& textes, const Sac& retirees) 
     lexemes.push_back(lexer(t));
     definitions(lexemes.back(), definies);
   }
-  std::vector<std::uint64_t> toutes;
-  for (const std::vector<Lexeme>& l : lexemes) {
+  for (std::size_t f = 0; f < lexemes.size(); ++f) {
+    const std::vector<Lexeme>& l = lexemes[f];
     for (std::size_t i = 0; i < l.size(); ++i) {
       const Lexeme& x = l[i];
+      Occurrence o;
+      o.fichier = f;
+      o.ligne = x.ligne;
+      o.debut = static_cast<std::size_t>(x.texte.data() - textes[f].data());
+      o.texte = x.texte;
       switch (x.genre) {
         case Genre::Chaine:
-          toutes.push_back(marque(GenreDeMarque::Chaine, x.texte));
+          o.genre = GenreDeMarque::Chaine;
+          o.hachage = marque(o.genre, x.texte);
           break;
         case Genre::Caractere:
-          toutes.push_back(marque(GenreDeMarque::Caractere, x.texte));
+          o.genre = GenreDeMarque::Caractere;
+          o.hachage = marque(o.genre, x.texte);
           break;
         case Genre::Nombre:
-          toutes.push_back(marque(GenreDeMarque::Nombre, nombre(x.texte)));
+          o.genre = GenreDeMarque::Nombre;
+          o.hachage = marque(o.genre, nombre(x.texte));
           break;
         case Genre::Id:
           if (i > 0 && (est(l[i - 1], ".") || est(l[i - 1], "->"))) {
-            toutes.push_back(marque(GenreDeMarque::Champ, x.texte));
-          } else if (i + 1 < l.size() && est(l[i + 1], "(") && !definies.contains(x.texte)) {
-            toutes.push_back(marque(GenreDeMarque::Appel, x.texte));
+            o.genre = GenreDeMarque::Champ;
+          } else if (i + 1 < l.size() && est(l[i + 1], "(") && !definies.contains(x.texte) &&
+                     !motSuiviDeParenthese(x.texte)) {
+            o.genre = GenreDeMarque::Appel;
+          } else {
+            continue;
           }
+          o.hachage = marque(o.genre, x.texte);
           break;
         case Genre::Op:
-          break;
+          continue;
       }
+      voir(o);
     }
   }
+}
+
+Sac marquesDe(const std::vector<std::string_view>& textes, const Sac& retirees) {
+  std::vector<std::uint64_t> toutes;
+  pourChaqueMarque(textes, [&](const Occurrence& o) { toutes.push_back(o.hachage); });
   return sacDe(std::move(toutes), retirees);
 }
 

@@ -51,6 +51,12 @@ SacPese peser(const Sac& s, const FrequencesDeSacs& frequences, double puissance
   return p;
 }
 
+bool pese(const SacPese& s, std::uint64_t h) {
+  const auto i = std::lower_bound(s.poids.begin(), s.poids.end(), h,
+                                  [](const auto& x, std::uint64_t v) { return x.first < v; });
+  return i != s.poids.end() && i->first == h;
+}
+
 double cosinus(const SacPese& a, const SacPese& b) {
   if (!pese(a) || !pese(b)) return 0;
   double produit = 0;

@@ -56,5 +56,7 @@ double cosinus(const SacPese& a, const SacPese& b);
 inline bool pese(const SacPese& s) {
   return s.norme > 0;
 }
+// Si le trait h pèse dans le sac pesé.
+bool pese(const SacPese& s, std::uint64_t h);
 
 }  // namespace plagiat

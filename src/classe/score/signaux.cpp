@@ -26,10 +26,12 @@ void remplirSacs(Soumission& s, const Sacs& duModele) {
   s.sacs = sacsDe(textes, duModele);
 }
 
-void peserSacs(std::vector<Soumission>& classe, double puissance, std::size_t dansLaClasse,
-               unsigned fils) {
+FrequencesDesSacs peserSacs(std::vector<Soumission>& classe, double puissance,
+                            std::size_t dansLaClasse, unsigned fils) {
   const std::size_t n = std::min(dansLaClasse, classe.size());
-  std::array<FrequencesDeSacs, nombreDeSacs> frequences;
+  FrequencesDesSacs toutes;
+  toutes.puissance = puissance;
+  std::array<FrequencesDeSacs, nombreDeSacs>& frequences = toutes.sacs;
   enParallele(
       nombreDeSacs, fils,
       [&](std::size_t sorte) {
@@ -48,6 +50,7 @@ void peserSacs(std::vector<Soumission>& classe, double puissance, std::size_t da
         }
       },
       [](std::size_t, std::size_t) {});
+  return toutes;
 }
 
 Signaux signaux(const Soumission& a, const Soumission& b) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "classe/score/classe.hpp"
 #include "classe/score/sac.hpp"
 #include "classe/score/soumission.hpp"
 
@@ -29,9 +30,10 @@ void remplirSacs(Soumission& s, const Sacs& duModele);
 
 // Pèse les sacs des soumissions de la classe par la rareté de leurs traits parmi ses
 // `dansLaClasse` premières (les suivantes, de l'archive, sont pesées sans être comptées), à la
-// puissance donnée (rarete.hpp), sur `fils` fils ; les sacs non pesés sont alors vidés.
-void peserSacs(std::vector<Soumission>& classe, double puissance, std::size_t dansLaClasse,
-               unsigned fils);
+// puissance donnée (rarete.hpp), sur `fils` fils ; les sacs non pesés sont alors vidés. Rend
+// les fréquences des traits.
+FrequencesDesSacs peserSacs(std::vector<Soumission>& classe, double puissance,
+                            std::size_t dansLaClasse, unsigned fils);
 
 // Les cosinus des sacs pesés d'une paire, de 0 à 1 ; un signal dont l'un des sacs ne pèse rien ne
 // dit rien de la paire (son bit de `pesent`, 1 << SorteDeSac, est alors nul).

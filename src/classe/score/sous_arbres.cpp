@@ -14,18 +14,29 @@ std::uint64_t forme(std::span<const Noeud> a, std::size_t i, int niveaux) {
   return h;
 }
 
-Sac sousArbresDe(const ArbresDesFonctions& arbres, const Sac& retire) {
-  std::vector<std::uint64_t> formes;
-  for (const Fonction& f : arbres.fonctions) {
-    const std::span<const Noeud> n = arbres.arbre(f);
-    for (std::size_t i = 0; i < n.size(); ++i) {
-      if (n[i].taille < 3) continue;
-      for (const int niveaux : {2, 3}) {
-        formes.push_back(meler(forme(n, i, niveaux), static_cast<std::uint64_t>(niveaux)));
-      }
+namespace {
+
+void formesDe(std::span<const Noeud> n, std::vector<std::uint64_t>& formes) {
+  for (std::size_t i = 0; i < n.size(); ++i) {
+    if (n[i].taille < 3) continue;
+    for (const int niveaux : {2, 3}) {
+      formes.push_back(meler(forme(n, i, niveaux), static_cast<std::uint64_t>(niveaux)));
     }
   }
+}
+
+}  // namespace
+
+Sac sousArbresDe(const ArbresDesFonctions& arbres, const Sac& retire) {
+  std::vector<std::uint64_t> formes;
+  for (const Fonction& f : arbres.fonctions) formesDe(arbres.arbre(f), formes);
   return sacDe(std::move(formes), retire);
+}
+
+Sac sousArbresDeLaFonction(const ArbresDesFonctions& arbres, const Fonction& f) {
+  std::vector<std::uint64_t> formes;
+  formesDe(arbres.arbre(f), formes);
+  return sacDe(std::move(formes));
 }
 
 }  // namespace plagiat

@@ -17,7 +17,9 @@ namespace plagiat {
 // La forme du sous-arbre du nœud i de cet arbre (en préordre), coupé à `niveaux` niveaux.
 std::uint64_t forme(std::span<const Noeud> arbre, std::size_t i, int niveaux);
 
-// Le sac des sous-arbres de toutes ces fonctions, sans les formes de `retire` (le modèle).
+// Le sac des sous-arbres de toutes ces fonctions, sans les formes de `retire` (le modèle) ; celui
+// d'une seule.
 Sac sousArbresDe(const ArbresDesFonctions& arbres, const Sac& retire = {});
+Sac sousArbresDeLaFonction(const ArbresDesFonctions& arbres, const Fonction& f);
 
 }  // namespace plagiat

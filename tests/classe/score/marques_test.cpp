@@ -28,7 +28,7 @@ TEST(Marques, CeQuiEnFait) {
          "int main(void) {\n"
          "  struct p q; q.age = 010 + 0x1F + 2.5f;\n"
          "  printf(\"Total: %d\\n\", aide(q.age));\n"
-         "  return strlen(s->nom) + 'a';\n"
+         "  if (sizeof(q) > 2) return strlen(s->nom) + 'a';\n"
          "}\n");
   const struct {
     GenreDeMarque genre;
@@ -48,6 +48,8 @@ TEST(Marques, CeQuiEnFait) {
       {GenreDeMarque::Champ, "age", true},
       {GenreDeMarque::Champ, "nom", true},
       {GenreDeMarque::Champ, "q", false},
+      {GenreDeMarque::Appel, "if", false},  // un mot du C, non un appel
+      {GenreDeMarque::Appel, "sizeof", false},
   };
   for (const auto& c : cas) EXPECT_EQ(a(m, c.genre, c.texte), c.attendue) << c.texte;
   // Le nom défini dans un autre fichier de la soumission n'est pas un appel non plus.

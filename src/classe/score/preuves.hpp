@@ -1,0 +1,70 @@
+// Ce qui rapproche deux soumissions, pour un enseignant, quand leurs suites communes sont
+// courtes (une réécriture) : chaque fonction de l'une en face de la plus semblable de l'autre par
+// leurs sous-arbres pesés par la classe, les marques rares qu'elles partagent à leurs places des
+// deux côtés, et combien chaque signal se détache de la classe. Se calcule pour les seules paires
+// montrées : les deux soumissions y sont relues par l'analyseur C.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "classe/score/classe.hpp"
+#include "classe/score/comparaison.hpp"
+#include "classe/score/marques.hpp"
+
+namespace plagiat {
+
+// Une fonction d'une soumission : son nom et ses lignes.
+struct FonctionSituee {
+  std::string nom;
+  Lignes lignes;
+};
+
+// Deux fonctions face à face, et le cosinus de leurs sous-arbres (de 0 à 1).
+struct FonctionsEnFace {
+  FonctionSituee a;
+  FonctionSituee b;
+  float similitude = 0;
+};
+
+// Une place dans un fichier d'une soumission : sa ligne, son premier octet dans la ligne et sa
+// longueur en octets.
+struct Place {
+  std::size_t fichier = 0;
+  std::uint64_t ligne = 0;
+  std::size_t colonne = 0;
+  std::size_t longueur = 0;
+};
+
+// Une marque que les deux ont : son genre, son texte de chaque côté (10 et 10L sont une même
+// marque), son poids de rareté (de 0 à 1) et ses places de chaque côté.
+struct MarquePartagee {
+  GenreDeMarque genre = GenreDeMarque::Chaine;
+  std::string texte;
+  std::string texteB;
+  float rarete = 0;
+  std::vector<Place> dansA;
+  std::vector<Place> dansB;
+};
+
+struct Preuves {
+  // Les fonctions de a et de b face à face, de la plus semblable à la moins ; celles qui n'ont
+  // rien de semblable en face (similitude sous similitudeMinimale) n'y sont pas.
+  std::vector<FonctionsEnFace> fonctions;
+  // Les marques partagées de poids non nul, de la plus rare à la moins, au plus marquesMontrees.
+  std::vector<MarquePartagee> marques;
+  // L'écart de chaque signal à la classe, en écarts robustes : le pavage puis les sacs dans
+  // l'ordre de SorteDeSac (0 pour un sac absent).
+  std::array<double, 1 + nombreDeSacs> ecarts = {};
+};
+
+constexpr float similitudeMinimale = 0.05f;
+constexpr std::size_t marquesMontrees = 40;
+constexpr std::size_t placesMontrees = 20;  // par marque et par côté
+
+// Les preuves de la paire p de la classe, ses soumissions dans l'ordre de la paire.
+Preuves preuvesDe(const Classe& classe, const Paire& p);
+
+}  // namespace plagiat

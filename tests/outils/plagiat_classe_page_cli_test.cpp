@@ -250,3 +250,30 @@ TEST_F(PageCli, LaVueDUnEtudiant) {
   EXPECT_LT(trois, quatorze);
   EXPECT_NE(dom("#paire-2").find("<a href=\"#etudiant-1\">ben.c</a>"), std::string::npos);
 }
+
+// Une réécriture (bastien.c d'alix.c : noms, découpage en fonctions, pointeurs, conditions
+// inversées ; les messages et les constantes gardés) signalée sans longue suite commune : sa vue
+// dit quels signaux la portent, liste ses marques rares partagées et les surligne des deux côtés,
+// et met ses fonctions face à face.
+TEST_F(PageCli, UneReecritureSeVoitDansLaVueDeLaPaire) {
+  page = chemin("reecriture.html");
+  const Resultat r = lancerBinaire(PLAGIAT_BINAIRE_plagiat_classe,
+                                   {"--html", page, std::string(PLAGIAT_FIXTURES) + "/reecriture"});
+  ASSERT_EQ(r.statut, 0) << r.erreurs;
+  const std::string d = dom("#paire-1");
+  EXPECT_NE(d.find("alix.c</a> ~ <a href=\"#etudiant-1\">bastien.c</a>"), std::string::npos);
+  EXPECT_NE(d.find("<h3>Ce qui les rapproche</h3>"), std::string::npos);
+  EXPECT_NE(d.find("La paire est portée par les marques rares"), std::string::npos);
+  EXPECT_NE(d.find("<code>\"Hiver rude : plus d'un jour sur quatre.\\n\"</code>"),
+            std::string::npos);
+  // Le message et la constante -0.5, surlignés une fois de chaque côté au moins.
+  EXPECT_GE(occurrences(d, "<mark class=\"marque\" title=\"marque rare partagée\">\"Hiver rude"),
+            2u);
+  EXPECT_GE(occurrences(d, "<mark class=\"marque\" title=\"marque rare partagée\">0.5</mark>"), 2u);
+  // Les fonctions face à face : main d'alix.c en face de la fonction de bastien.c qui fait le
+  // bilan, et les deux côtés de leur couleur.
+  const std::string f = dom("#paire-1-fonctions");
+  EXPECT_NE(f.find("<td>main alix.c:5-32</td><td>bilan bastien.c:18-34</td>"), std::string::npos)
+      << f.substr(f.find("fonctions"), 2000);
+  EXPECT_GT(occurrences(f, "class=\"ligne apparie\""), 40u);
+}

@@ -18,43 +18,95 @@ std::vector<std::string_view> textesDe(const Soumission& s) {
   return t;
 }
 
-// Les fonctions d'une soumission et leurs sous-arbres pesés par la classe.
+// Les fonctions d'une soumission, leurs sous-arbres et leurs marques pesés par la classe.
 struct Fonctions {
   std::vector<FonctionSituee> situees;
-  std::vector<SacPese> sacs;
+  std::vector<SacPese> sousArbres;
+  std::vector<SacPese> marques;
 };
 Fonctions fonctionsDe(const Soumission& s, const FrequencesDesSacs* f) {
-  const ArbresDesFonctions arbres = arbresDesFonctions(textesDe(s));
+  const std::vector<std::string_view> textes = textesDe(s);
+  const ArbresDesFonctions arbres = arbresDesFonctions(textes);
+  const FrequencesDeSacs vides;
+  const auto peserSelon = [&](const Sac& sac, SorteDeSac sorte) {
+    return f ? peser(sac, f->sacs[sorte], f->puissance) : peser(sac, vides, 0);
+  };
+  // Les marques de chaque fonction : celles de ses lignes.
+  std::vector<std::vector<std::uint64_t>> marques(arbres.fonctions.size());
+  pourChaqueMarque(textes, [&](const Occurrence& o) {
+    for (std::size_t k = 0; k < arbres.fonctions.size(); ++k) {
+      const Fonction& x = arbres.fonctions[k];
+      if (x.fichier == o.fichier && x.premiere <= o.ligne && o.ligne <= x.derniere) {
+        marques[k].push_back(o.hachage);
+        break;
+      }
+    }
+  });
   Fonctions r;
-  for (const Fonction& x : arbres.fonctions) {
+  for (std::size_t k = 0; k < arbres.fonctions.size(); ++k) {
+    const Fonction& x = arbres.fonctions[k];
     r.situees.push_back({x.nom, {x.fichier, x.premiere, x.derniere}});
-    const Sac sac = sousArbresDeLaFonction(arbres, x);
-    r.sacs.push_back(f ? peser(sac, f->sacs[SacDesSousArbres], f->puissance)
-                       : peser(sac, FrequencesDeSacs{}, 0));
+    r.sousArbres.push_back(peserSelon(sousArbresDeLaFonction(arbres, x), SacDesSousArbres));
+    r.marques.push_back(peserSelon(sacDe(std::move(marques[k])), SacDesMarques));
   }
   return r;
 }
 
-// Chaque fonction de a face à la plus semblable de b encore libre, les plus semblables d'abord.
+// La similitude de deux fonctions : la moyenne des cosinus de leurs sous-arbres et de leurs
+// marques, de ceux qui pèsent des deux côtés.
+float similitude(const Fonctions& a, std::size_t i, const Fonctions& b, std::size_t j) {
+  double somme = 0;
+  int n = 0;
+  for (const bool formes : {true, false}) {
+    const SacPese& x = formes ? a.sousArbres[i] : a.marques[i];
+    const SacPese& y = formes ? b.sousArbres[j] : b.marques[j];
+    if (!pese(x) || !pese(y)) continue;
+    somme += cosinus(x, y);
+    ++n;
+  }
+  return n ? static_cast<float>(somme / n) : 0.0f;
+}
+
+// Chaque fonction de a en face de la plus semblable de b, puis chaque fonction de b que rien
+// n'a mise en face en face de la plus semblable de a (une fonction découpée en deux a ainsi ses
+// deux moitiés en face), des plus semblables aux moins.
 std::vector<FonctionsEnFace> enFace(const Fonctions& a, const Fonctions& b) {
+  const std::size_t na = a.situees.size(), nb = b.situees.size();
+  std::vector<float> m(na * nb);
+  for (std::size_t i = 0; i < na; ++i) {
+    for (std::size_t j = 0; j < nb; ++j) m[i * nb + j] = similitude(a, i, b, j);
+  }
   std::vector<std::tuple<float, std::size_t, std::size_t>> couples;
-  for (std::size_t i = 0; i < a.sacs.size(); ++i) {
-    for (std::size_t j = 0; j < b.sacs.size(); ++j) {
-      const auto c = static_cast<float>(cosinus(a.sacs[i], b.sacs[j]));
-      if (c >= similitudeMinimale) couples.emplace_back(c, i, j);
+  std::vector<bool> vueB(nb, false);
+  for (std::size_t i = 0; i < na; ++i) {
+    std::size_t meilleure = nb;
+    for (std::size_t j = 0; j < nb; ++j) {
+      if (m[i * nb + j] >= similitudeMinimale &&
+          (meilleure == nb || m[i * nb + j] > m[i * nb + meilleure])) {
+        meilleure = j;
+      }
     }
+    if (meilleure == nb) continue;
+    couples.emplace_back(m[i * nb + meilleure], i, meilleure);
+    vueB[meilleure] = true;
+  }
+  for (std::size_t j = 0; j < nb; ++j) {
+    if (vueB[j]) continue;
+    std::size_t meilleure = na;
+    for (std::size_t i = 0; i < na; ++i) {
+      if (m[i * nb + j] >= similitudeMinimale &&
+          (meilleure == na || m[i * nb + j] > m[meilleure * nb + j])) {
+        meilleure = i;
+      }
+    }
+    if (meilleure != na) couples.emplace_back(m[meilleure * nb + j], meilleure, j);
   }
   std::sort(couples.begin(), couples.end(), [](const auto& x, const auto& y) {
     if (std::get<0>(x) != std::get<0>(y)) return std::get<0>(x) > std::get<0>(y);
     return std::tie(std::get<1>(x), std::get<2>(x)) < std::tie(std::get<1>(y), std::get<2>(y));
   });
-  std::vector<bool> prisA(a.sacs.size(), false), prisB(b.sacs.size(), false);
   std::vector<FonctionsEnFace> r;
-  for (const auto& [c, i, j] : couples) {
-    if (prisA[i] || prisB[j]) continue;
-    prisA[i] = prisB[j] = true;
-    r.push_back({a.situees[i], b.situees[j], c});
-  }
+  for (const auto& [c, i, j] : couples) r.push_back({a.situees[i], b.situees[j], c});
   return r;
 }
 
@@ -102,7 +154,8 @@ std::vector<MarquePartagee> marquesPartagees(const Soumission& a, const Soumissi
         if (m.dansB.size() < placesMontrees) m.dansB.push_back(placeDe(b, dansB[j]));
       }
       // Ce que les sacs n'ont pas (les marques du modèle) n'est pas une preuve.
-      if (w > 0 && pese(a.sacsPeses[SacDesMarques], h) && pese(b.sacsPeses[SacDesMarques], h)) {
+      if (w >= rareteMinimale && pese(a.sacsPeses[SacDesMarques], h) &&
+          pese(b.sacsPeses[SacDesMarques], h)) {
         r.push_back(std::move(m));
       }
     }

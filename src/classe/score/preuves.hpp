@@ -1,8 +1,8 @@
 // Ce qui rapproche deux soumissions, pour un enseignant, quand leurs suites communes sont
 // courtes (une réécriture) : chaque fonction de l'une en face de la plus semblable de l'autre par
-// leurs sous-arbres pesés par la classe, les marques rares qu'elles partagent à leurs places des
-// deux côtés, et combien chaque signal se détache de la classe. Se calcule pour les seules paires
-// montrées : les deux soumissions y sont relues par l'analyseur C.
+// leurs sous-arbres et leurs marques pesés par la classe, les marques rares qu'elles partagent à
+// leurs places des deux côtés, et combien chaque signal se détache de la classe. Se calcule pour
+// les seules paires montrées : les deux soumissions y sont relues par l'analyseur C.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -22,7 +22,8 @@ struct FonctionSituee {
   Lignes lignes;
 };
 
-// Deux fonctions face à face, et le cosinus de leurs sous-arbres (de 0 à 1).
+// Deux fonctions face à face, et leur similitude (de 0 à 1) : la moyenne des cosinus de leurs
+// sous-arbres et de leurs marques, de ceux qui pèsent des deux côtés.
 struct FonctionsEnFace {
   FonctionSituee a;
   FonctionSituee b;
@@ -50,10 +51,12 @@ struct MarquePartagee {
 };
 
 struct Preuves {
-  // Les fonctions de a et de b face à face, de la plus semblable à la moins ; celles qui n'ont
-  // rien de semblable en face (similitude sous similitudeMinimale) n'y sont pas.
+  // Chaque fonction de a en face de la plus semblable de b, puis chaque fonction de b qu'aucune
+  // n'a en face en face de la plus semblable de a, de la plus semblable à la moins ; celles qui
+  // n'ont rien de semblable (similitude sous similitudeMinimale) n'y sont pas.
   std::vector<FonctionsEnFace> fonctions;
-  // Les marques partagées de poids non nul, de la plus rare à la moins, au plus marquesMontrees.
+  // Les marques partagées d'une rareté d'au moins rareteMinimale, de la plus rare à la moins, au
+  // plus marquesMontrees.
   std::vector<MarquePartagee> marques;
   // L'écart de chaque signal à la classe, en écarts robustes : le pavage puis les sacs dans
   // l'ordre de SorteDeSac (0 pour un sac absent).
@@ -61,6 +64,7 @@ struct Preuves {
 };
 
 constexpr float similitudeMinimale = 0.05f;
+constexpr double rareteMinimale = 0.25;
 constexpr std::size_t marquesMontrees = 40;
 constexpr std::size_t placesMontrees = 20;  // par marque et par côté
 

@@ -1,7 +1,9 @@
-// La vue d'une paire, rendue à la demande depuis les données : la table de ses suites
+// La vue d'une paire, rendue à la demande depuis les données : ce qui rapproche ses deux côtés
+// (ses signaux et les marques rares qu'ils partagent, surlignées), la table de ses suites
 // communes (un clic amène les deux côtés à ses lignes), les sources des deux côtés, chacun
-// défilant seul, les fichiers qui partagent le plus d'abord ; les blocs appariés et leur
-// matrice ; et, pour l'impression, le code commun de chaque paire signalée.
+// défilant seul, les fichiers qui partagent le plus d'abord ; ses fonctions face à face ; les
+// blocs appariés et leur matrice ; et, pour l'impression, le code commun de chaque paire
+// signalée.
 let paireOuverte = 0;
 const soumission = k => Object.assign({nom: donnees.noms[k]}, donnees.sources[k]);
 const etendueEnTexte = (s, e) => s.fichiers[e[0]].nom + ':' + e[1] + '-' + e[2];
@@ -21,8 +23,15 @@ function voisine(rang, pas) {
 
 // Un côté : son nom, ses notes, et ses fichiers dans une boîte qui défile seule, les lignes de
 // chaque étendue [fichier, première, dernière] sur la couleur de son rang.
-function cote(s, etendues) {
+function cote(s, etendues, marques) {
   const div = element('div', {class: 'cote'}), nf = s.fichiers.length;
+  // Les marques rares partagées, par fichier et par ligne : leurs textes, surlignés.
+  const aSurligner = s.fichiers.map(() => new Map());
+  (marques || []).forEach(([texte, places]) => places.forEach(([f, n]) => {
+    if (!aSurligner[f]) return;
+    if (!aSurligner[f].has(n)) aSurligner[f].set(n, new Set());
+    aSurligner[f].get(n).add(texte);
+  }));
   div.appendChild(element('h3', {}, s.nom));
   const couleurDeLigne = s.fichiers.map(() => new Map()), partage = new Array(nf).fill(0);
   etendues.forEach((e, k) => {
@@ -43,7 +52,8 @@ function cote(s, etendues) {
     defile.appendChild(titre);
     const pre = element('pre');
     f.texte.split('\n').forEach((texte, n) => {
-      const span = element('span', {class: 'ligne', 'data-n': n + 1}, texte);
+      const span = element('span', {class: 'ligne', 'data-n': n + 1});
+      surligner(span, texte, aSurligner[i].get(n + 1));
       const k = couleurDeLigne[i].get(n + 1);
       if (retirees[i].has(n + 1)) {
         span.classList.add('modele');
@@ -64,13 +74,35 @@ function cote(s, etendues) {
   div.appendChild(defile);
   return {div, defile, lignes};
 }
+// Le texte d'une ligne dans `span`, chaque occurrence des `textes` dans un <mark>.
+function surligner(span, texte, textes) {
+  if (!textes) {
+    span.textContent = texte;
+    return;
+  }
+  let ici = 0;
+  while (ici < texte.length) {
+    let suivante = -1, longueur = 0;
+    textes.forEach(t => {
+      const k = t ? texte.indexOf(t, ici) : -1;
+      if (k >= 0 && (suivante < 0 || k < suivante || (k === suivante && t.length > longueur))) { suivante = k; longueur = t.length; }
+    });
+    if (suivante < 0) break;
+    span.append(texte.slice(ici, suivante), element('mark', {class: 'marque', title: 'marque rare partagée'}, texte.slice(suivante, suivante + longueur)));
+    ici = suivante + longueur;
+  }
+  span.append(texte.slice(ici));
+}
 // Amène la boîte d'un côté à la ligne `n` du fichier `f`.
 function amener(c, f, n) {
   const span = c.lignes[f][n - 1];
   if (span) c.defile.scrollTop = span.offsetTop;
 }
-function coteACote(detail, a, b, etenduesA, etenduesB) {
-  const cotes = element('div', {class: 'cote-a-cote'}), ca = cote(a, etenduesA), cb = cote(b, etenduesB);
+function coteACote(detail, a, b, etenduesA, etenduesB, p) {
+  const marques = p && p.preuves ? p.preuves.marques : [];
+  const ca = cote(a, etenduesA, marques.map(m => [m[1], m[4]]));
+  const cb = cote(b, etenduesB, marques.map(m => [m[2], m[5]]));
+  const cotes = element('div', {class: 'cote-a-cote'});
   cotes.append(ca.div, cb.div);
   detail.appendChild(cotes);
   return [ca, cb];
@@ -130,6 +162,77 @@ function matrice(p, a, b) {
   div.appendChild(element('div', {class: 'large'})).appendChild(table);
   return div;
 }
+// Ce qui rapproche les deux côtés : de combien chaque signal se détache de la classe, ceux qui
+// portent la paire (au moins margeSignalee écarts), et les marques rares qu'ils partagent.
+const margeSignalee = 6;
+const nomsDesSignaux = ['le pavage (suites communes)', 'les marques rares', 'la forme des calculs (sous-arbres)', 'les dépendances entre instructions'];
+function rapprochement(p) {
+  const section = element('section', {class: 'preuves'});
+  const x = p.preuves;
+  if (!x) return section;
+  section.appendChild(element('h3', {}, 'Ce qui les rapproche'));
+  const table = element('table', {class: 'signaux'});
+  const tete = element('tr');
+  ['signal', 'valeur', 'écart à la classe'].forEach(t => tete.appendChild(element('th', {}, t)));
+  table.appendChild(tete);
+  const portent = [];
+  x.signaux.forEach((v, k) => {
+    const tr = element('tr', {class: x.ecarts[k] >= margeSignalee ? 'porte' : ''});
+    const ecart = v === null ? 'rien de rare à comparer' : (x.ecarts[k] >= 0 ? '+' : '') + x.ecarts[k] + ' écarts';
+    tr.append(element('td', {}, nomsDesSignaux[k]), element('td', {class: 'score'}, v === null ? '—' : v + ' %'), element('td', {class: 'score'}, ecart));
+    table.appendChild(tr);
+    if (v !== null && x.ecarts[k] >= margeSignalee) portent.push(nomsDesSignaux[k]);
+  });
+  section.appendChild(table);
+  section.appendChild(element('p', {class: 'porte'}, portent.length
+    ? 'La paire est portée par ' + portent.join(', ') + ' : ' + (portent.length > 1 ? 'ces signaux se détachent' : 'ce signal se détache') + ' de la classe d\'au moins ' + margeSignalee + ' écarts.'
+    : 'Aucun signal ne se détache de la classe de ' + margeSignalee + ' écarts ou plus.'));
+  if (x.marques.length) {
+    section.appendChild(element('p', {}, 'Les marques rares dans la classe que les deux ont, surlignées dans le code des deux côtés :'));
+    const ul = element('ul', {class: 'marques'});
+    x.marques.forEach(m => {
+      const li = element('li');
+      li.append(element('span', {class: 'genre'}, m[0]), ' ', element('code', {}, m[1]),
+        ' — rareté ' + m[3] + ' %, ' + m[4].length + ' fois d\'un côté, ' + m[5].length + ' de l\'autre');
+      ul.appendChild(li);
+    });
+    section.appendChild(ul);
+  } else {
+    section.appendChild(element('p', {}, 'Aucune marque rare (chaîne, constante, appel, champ) en commun.'));
+  }
+  return section;
+}
+// Les fonctions face à face, chacune de sa couleur des deux côtés : un clic amène les deux côtés
+// à leurs lignes.
+function fonctionsEnFace(detail, p, a, b) {
+  const f = p.preuves ? p.preuves.fonctions : [];
+  detail.appendChild(element('p', {}, f.length
+    ? 'Chaque fonction en face de la plus semblable de l\'autre côté, par la forme de ses calculs (ses sous-arbres, pesés par leur rareté dans la classe) ; un clic (ou Entrée) amène les deux côtés à ses lignes.'
+    : 'Aucune fonction n\'a de semblable de l\'autre côté.'));
+  const table = element('table', {class: 'suites fonctions'});
+  const tete = element('tr');
+  ['', a.nom, b.nom, 'similitude'].forEach(t => tete.appendChild(element('th', {}, t)));
+  table.appendChild(element('thead')).appendChild(tete);
+  const corps = table.appendChild(element('tbody'));
+  f.forEach((x, k) => {
+    const tr = element('tr', {class: 'suite', tabindex: 0, 'data-tuile': k});
+    const pastille = element('td', {class: 'pastille'}, String(k + 1));
+    pastille.style.background = couleurs[k % couleurs.length];
+    tr.append(pastille, element('td', {}, (x[0] || '(sans nom)') + ' ' + etendueEnTexte(a, x[1])),
+      element('td', {}, (x[2] || '(sans nom)') + ' ' + etendueEnTexte(b, x[3])), element('td', {class: 'score'}, x[4] + ' %'));
+    corps.appendChild(tr);
+  });
+  detail.appendChild(table);
+  const cotes = coteACote(detail, a, b, f.map(x => x[1]), f.map(x => x[3]), p);
+  const aller = k => {
+    amener(cotes[0], f[k][1][0], f[k][1][1]);
+    amener(cotes[1], f[k][3][0], f[k][3][1]);
+    table.querySelectorAll('tr.suite').forEach(tr => tr.classList.toggle('courante', Number(tr.dataset.tuile) === k));
+  };
+  table.addEventListener('click', e => { const tr = e.target.closest('tr.suite'); if (tr) aller(Number(tr.dataset.tuile)); });
+  table.addEventListener('keydown', e => { const tr = e.target.closest('tr.suite'); if (tr && e.key === 'Enter') aller(Number(tr.dataset.tuile)); });
+  if (f.length) aller(0);
+}
 function montrer(rang, vue) {
   const p = donnees.paires[rang - 1];
   const detail = document.getElementById('detail');
@@ -154,23 +257,28 @@ function montrer(rang, vue) {
     const r = voisine(rang, pas);
     navigation.appendChild(r ? element('a', {href: '#paire-' + r, class: pas < 0 ? 'precedente' : 'suivante'}, titre) : element('span', {}, titre));
   });
-  [['tuiles', 'Suites communes'], ['blocs', 'Blocs appariés']].forEach(([nom, titre]) => {
-    navigation.appendChild(element('a', {href: '#paire-' + rang + (nom === 'blocs' ? '-blocs' : ''), class: nom === vue ? 'vue choisie' : 'vue'}, titre));
+  [['tuiles', 'Suites communes', ''], ['fonctions', 'Fonctions en face', '-fonctions'], ['blocs', 'Blocs appariés', '-blocs']].forEach(([nom, titre, suffixe]) => {
+    navigation.appendChild(element('a', {href: '#paire-' + rang + suffixe, class: nom === vue ? 'vue choisie' : 'vue'}, titre));
   });
   navigation.appendChild(element('a', {href: '#classement', class: 'retour'}, '↑ retour au classement'));
   const imprimer = element('button', {type: 'button', class: 'imprimer'}, 'Imprimer cette paire');
   imprimer.onclick = () => window.print();
   navigation.appendChild(imprimer);
   detail.appendChild(navigation);
+  detail.appendChild(rapprochement(p));
+  if (vue === 'fonctions') {
+    fonctionsEnFace(detail, p, a, b);
+    return;
+  }
   if (vue === 'blocs') {
-    coteACote(detail, a, b, p.apparies.map(m => a.blocs[m[0]]), p.apparies.map(m => b.blocs[m[1]]));
+    coteACote(detail, a, b, p.apparies.map(m => a.blocs[m[0]]), p.apparies.map(m => b.blocs[m[1]]), p);
     detail.appendChild(matrice(p, a, b));
     return;
   }
   detail.appendChild(element('p', {}, p.tuiles.length ? 'Les plus longues suites communes, chacune de sa couleur des deux côtés ; un clic (ou Entrée) sur une suite amène les deux côtés à ses lignes.' : 'Aucune suite commune assez longue.'));
   const suites = tableDesSuites(p, a, b);
   detail.appendChild(suites);
-  const cotes = coteACote(detail, a, b, p.tuiles.map(t => t.slice(0, 3)), p.tuiles.map(t => t.slice(3, 6)));
+  const cotes = coteACote(detail, a, b, p.tuiles.map(t => t.slice(0, 3)), p.tuiles.map(t => t.slice(3, 6)), p);
   suites.addEventListener('click', e => { const tr = e.target.closest('tr.suite'); if (tr) allerALaSuite(p, cotes, Number(tr.dataset.tuile)); });
   suites.addEventListener('keydown', e => { const tr = e.target.closest('tr.suite'); if (tr && e.key === 'Enter') allerALaSuite(p, cotes, Number(tr.dataset.tuile)); });
   if (p.tuiles.length) allerALaSuite(p, cotes, 0);

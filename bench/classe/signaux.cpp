@@ -1,6 +1,7 @@
 // Les signaux de chaque paire d'une classe, en CSV, pour les mesurer un à un à côté du score : la
 // classe analysée comme par plagiat-classe, puis pour chaque paire son score, son pavage, les
-// cosinus de ses sacs (vides quand un sac ne pèse rien), son écart moyen et si elle est signalée.
+// cosinus de ses sacs (vides quand un sac ne pèse rien), son écart moyen, l'écart moyen sans
+// chacun des signaux (ce que chacun apporte) et si elle est signalée.
 //
 //   signaux [--modele FICHIER]... [--format csv] [--tout] DOSSIER
 //
@@ -30,7 +31,25 @@ int main(int argc, char** argv) {
   const plagiat::Analyse analyse =
       plagiat::analyserClasse(d, std::cerr, etape, [](std::size_t, std::size_t) {});
   const std::vector<plagiat::Soumission>& s = analyse.classe.soumissions;
-  std::string sortie = "rang,a,b,score,pavage,marques,sous_arbres,dependances,ecart,signalee\n";
+  std::string sortie =
+      "rang,a,b,score,pavage,marques,sous_arbres,dependances,ecart,sans_pavage,sans_marques,"
+      "sans_sous_arbres,sans_dependances,signalee\n";
+  const plagiat::Echelles& e = analyse.classe.echelles;
+  // L'écart moyen de la paire sans le signal `sauf` (0 : le pavage, puis les sacs).
+  const auto sans = [&](const plagiat::Paire& p, std::size_t sauf) {
+    double somme = 0;
+    int n = 0;
+    if (sauf != 0) {
+      somme += (p.pavage - e.pavage.mediane) / e.pavage.ecart;
+      ++n;
+    }
+    for (std::size_t x = 0; x < plagiat::nombreDeSacs; ++x) {
+      if (x + 1 == sauf || !(p.signaux.pesent & (1u << x))) continue;
+      somme += (p.signaux.valeurs[x] - e.sacs[x].mediane) / e.sacs[x].ecart;
+      ++n;
+    }
+    return n ? somme / n : 0;
+  };
   for (std::size_t k = 0; k < analyse.paires.size(); ++k) {
     const plagiat::Paire& p = analyse.paires[k];
     sortie += std::to_string(k + 1) + "," + plagiat::champCsv(s[p.a].nom) + "," +
@@ -44,6 +63,10 @@ int main(int argc, char** argv) {
     }
     sortie += ',';
     sortie += std::to_string(p.ecart);
+    for (std::size_t sauf = 0; sauf <= plagiat::nombreDeSacs; ++sauf) {
+      sortie += ',';
+      sortie += std::to_string(sans(p, sauf));
+    }
     sortie += p.signalee ? ",oui\n" : ",non\n";
   }
   std::cout << sortie;

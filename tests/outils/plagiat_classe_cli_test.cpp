@@ -287,14 +287,18 @@ TEST_F(ClasseCli, RapportDansLeNavigateur) {
   EXPECT_EQ(occurrences(dom, "data-appariement=\"0\""), 15u + 14);
   EXPECT_EQ(occurrences(dom, "class=\"tranche\""), 20u);  // la répartition des scores
 
-  // La seconde vue : les trois paires de blocs, 9 + 14 + 6 lignes de chaque côté.
-  ASSERT_EQ(std::system((chromium + "--dump-dom 'file://" + page + "#paire-1-blocs' >'" +
-                         chemin("dom.html") + "' 2>/dev/null")
-                            .c_str()),
-            0);
-  const std::string blocs = contenu(chemin("dom.html"));
-  EXPECT_EQ(occurrences(blocs, "class=\"ligne apparie\""), 58u);
-  EXPECT_EQ(occurrences(blocs, " class=\"apparie\""), 3u);  // les cases de la matrice
+  // La seconde vue, à son adresse comme à celle d'avant (#paire-1-blocs) : les fonctions en face,
+  // chacune de sa couleur des deux côtés.
+  for (const char* vue : {"#paire-1-fonctions", "#paire-1-blocs"}) {
+    ASSERT_EQ(std::system((chromium + "--dump-dom 'file://" + page + vue + "' >'" +
+                           chemin("dom.html") + "' 2>/dev/null")
+                              .c_str()),
+              0);
+    const std::string fonctions = contenu(chemin("dom.html"));
+    EXPECT_NE(fonctions.find("<table class=\"suites fonctions\">"), std::string::npos) << vue;
+    EXPECT_GT(occurrences(fonctions, "class=\"ligne apparie\""), 40u) << vue;
+    EXPECT_EQ(occurrences(fonctions, "class=\"matrice\""), 0u) << vue;
+  }
 
   const std::string artefacts = PLAGIAT_ARTEFACTS;
   std::system(("mkdir -p '" + artefacts + "'").c_str());

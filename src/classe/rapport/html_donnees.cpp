@@ -59,7 +59,7 @@ std::vector<std::vector<bool>> lignesCommunes(const Soumission& s) {
 }
 
 // La source d'une soumission : ses fichiers (en UTF-8 valide, lus comme du Windows-1252 s'ils
-// n'en sont pas), ses blocs, ses lignes reprises du modèle et ses lignes communes à la classe.
+// n'en sont pas), ses lignes reprises du modèle et ses lignes communes à la classe.
 void ajouterSource(std::string& j, const Soumission& s) {
   j += "{\"fichiers\":[";
   for (std::size_t f = 0; f < s.fichiers.size(); ++f) {
@@ -71,13 +71,6 @@ void ajouterSource(std::string& j, const Soumission& s) {
     if (t.windows1252) j += ",\"windows1252\":true";
     j += '}';
   }
-  j += "],\"blocs\":[";
-  for (std::size_t k = 0; k < s.blocs.size(); ++k) {
-    const Bloc& b = s.blocs[k];
-    j += k > 0 ? ",[" : "[";
-    ajouterEtendue(j, {b.fichier, b.premiere, b.derniere});
-    j += b.compte ? ",1]" : ",0]";
-  }
   j += "],\"retirees\":[";
   for (std::size_t k = 0; k < s.lignesRetirees.size(); ++k) {
     j += k > 0 ? ",[" : "[";
@@ -87,21 +80,6 @@ void ajouterSource(std::string& j, const Soumission& s) {
   j += "],\"communes\":[";
   ajouterPlages(j, lignesCommunes(s));
   j += "]}";
-}
-
-// La matrice des similitudes des blocs d'une paire, arrondies au centième.
-void ajouterMatrice(std::string& j, const Soumission& a, const Soumission& b) {
-  const Matrice m = similitudes(a.blocs, b.blocs);
-  j += '[';
-  for (std::size_t x = 0; x < m.blocsA; ++x) {
-    j += x > 0 ? ",[" : "[";
-    for (std::size_t y = 0; y < m.blocsB; ++y) {
-      if (y > 0) j += ',';
-      j += nombreJson(std::round(m(x, y) * 100) / 100);
-    }
-    j += ']';
-  }
-  j += ']';
 }
 
 // Ce qui rapproche les deux soumissions d'une paire (preuves.hpp) : l'écart de chaque signal à
@@ -188,7 +166,6 @@ void ecrireDonneesDeLaPage(const Rapport& r, std::span<const Detail> details,
     }
   }
   j += "],\n\"paires\":[";
-  std::size_t cases = 0;
   // Les preuves des paires montrées, relues sur tous les fils.
   std::vector<Preuves> preuves(paires.size());
   enParallele(
@@ -197,8 +174,6 @@ void ecrireDonneesDeLaPage(const Rapport& r, std::span<const Detail> details,
   for (std::size_t k = 0; k < paires.size(); ++k) {
     const Paire& p = paires[k];
     const Detail& d = details[k];
-    const Soumission& a = r.classe.soumissions[p.a];
-    const Soumission& b = r.classe.soumissions[p.b];
     j += k > 0 ? ",\n" : "\n";
     ajouter(j, "{\"rang\":", std::to_string(k + 1), ",\"a\":", std::to_string(p.a),
             ",\"b\":", std::to_string(p.b), ",\"score\":", pourcentJson(p.score),
@@ -215,24 +190,8 @@ void ecrireDonneesDeLaPage(const Rapport& r, std::span<const Detail> details,
       ajouterEtendue(j, e.b);
       ajouter(j, ",", std::to_string(t.longueur), "]");
     }
-    j += "],\"apparies\":[";
-    for (std::size_t m = 0; m < d.blocs.appariements.size(); ++m) {
-      const Appariement& x = d.blocs.appariements[m];
-      if (m > 0) j += ',';
-      ajouter(j, "[", std::to_string(x.blocA), ",", std::to_string(x.blocB), ",",
-              nombreJson(x.similitude), "]");
-    }
     j += "],\"preuves\":";
     ajouterPreuves(j, p, preuves[k]);
-    j += ",\"matrice\":";
-    // La matrice des paires signalées d'abord, tant que la page n'en a pas trop.
-    const std::size_t c = a.blocs.size() * b.blocs.size();
-    if (c <= casesDeMatrice && cases + c <= casesDesMatrices) {
-      cases += c;
-      ajouterMatrice(j, a, b);
-    } else {
-      j += "null";
-    }
     j += '}';
     if (j.size() > (1 << 20)) {
       sortie << j;

@@ -1,7 +1,7 @@
 // La vue d'ensemble du rapport : le classement (rangé selon une colonne, filtré par nom,
 // parcouru au clavier, les paires suivantes montrées à la demande), la carte des petites
-// classes, et l'adresse de la page (#paire-N, #paire-N-fonctions, #paire-N-blocs) qui dit quelle
-// paire montrer.
+// classes, et l'adresse de la page (#paire-N, #paire-N-fonctions) qui dit quelle paire montrer ;
+// #paire-N-blocs, l'adresse d'une vue d'avant, mène aux fonctions en face.
 const donnees = JSON.parse(document.getElementById('donnees').textContent);
 const couleurs = ['#ffd27f', '#9fd3ff', '#b6f2a0', '#f7a8c8', '#d5b8ff', '#ffe98a', '#9ff0e4', '#ffb3a1'];
 function element(nom, attributs, texte) {
@@ -88,7 +88,7 @@ function montrerLesAutres() {
 }
 
 function ouvrir(rang, vue) {
-  history.pushState(null, '', '#paire-' + rang + (vue === 'blocs' ? '-blocs' : vue === 'fonctions' ? '-fonctions' : ''));
+  history.pushState(null, '', '#paire-' + rang + (vue === 'fonctions' ? '-fonctions' : ''));
   selonAdresse();
   document.getElementById('detail').scrollIntoView();
 }
@@ -167,7 +167,7 @@ function selonAdresse() {
     return;
   }
   const m = /^#paire-(\d+)(-blocs|-fonctions)?$/.exec(location.hash);
-  montrer(m ? Number(m[1]) : (donnees.retenues ? 1 : 0), m && m[2] ? m[2].slice(1) : 'tuiles');
+  montrer(m ? Number(m[1]) : (donnees.retenues ? 1 : 0), m && m[2] ? 'fonctions' : 'tuiles');
 }
 window.addEventListener('hashchange', () => {
   selonAdresse();

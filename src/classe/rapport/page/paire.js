@@ -1,9 +1,8 @@
 // La vue d'une paire, rendue à la demande depuis les données : ce qui rapproche ses deux côtés
 // (ses signaux et les marques rares qu'ils partagent, surlignées), la table de ses suites
 // communes (un clic amène les deux côtés à ses lignes), les sources des deux côtés, chacun
-// défilant seul, les fichiers qui partagent le plus d'abord ; ses fonctions face à face ; les
-// blocs appariés et leur matrice ; et, pour l'impression, le code commun de chaque paire
-// signalée.
+// défilant seul, les fichiers qui partagent le plus d'abord ; ses fonctions face à face ; et,
+// pour l'impression, le code commun de chaque paire signalée.
 let paireOuverte = 0;
 const soumission = k => Object.assign({nom: donnees.noms[k]}, donnees.sources[k]);
 const etendueEnTexte = (s, e) => s.fichiers[e[0]].nom + ':' + e[1] + '-' + e[2];
@@ -130,38 +129,6 @@ function allerALaSuite(p, cotes, k) {
   amener(cotes[1], t[3], t[4]);
   document.querySelectorAll('tr.suite').forEach(tr => tr.classList.toggle('courante', Number(tr.dataset.tuile) === k));
 }
-function matrice(p, a, b) {
-  const div = element('div');
-  div.appendChild(element('h3', {}, 'Similitudes des blocs (lignes : ' + a.nom + ', colonnes : ' + b.nom + ')'));
-  if (!p.matrice) {
-    div.appendChild(element('p', {}, 'Trop de blocs pour montrer leur matrice dans ce rapport.'));
-    return div;
-  }
-  div.appendChild(element('p', {}, 'Chaque case est la similitude, de 0 à 1, d\'un bloc de ' + a.nom + ' (ligne) avec un bloc de ' +
-    b.nom + ' (colonne), d\'autant plus rouge qu\'elle est haute ; les paires de blocs appariées sont encadrées, de leur couleur.'));
-  const table = element('table', {class: 'matrice'}), tete = element('tr');
-  tete.appendChild(element('th'));
-  b.blocs.forEach((x, j) => {
-    const th = element('th', {title: 'bloc ' + (j + 1) + ' : ' + etendueEnTexte(b, x)}, String(j + 1));
-    th.appendChild(element('small', {}, x[1] + '-' + x[2]));
-    tete.appendChild(th);
-  });
-  table.appendChild(tete);
-  p.matrice.forEach((rangee, i) => {
-    const tr = element('tr');
-    tr.appendChild(element('th', {class: 'bloc'}, (i + 1) + ' · ' + etendueEnTexte(a, a.blocs[i])));
-    rangee.forEach((v, j) => {
-      const td = element('td', {title: 'bloc ' + (i + 1) + ' ~ bloc ' + (j + 1) + ' : ' + v}, v.toFixed(1));
-      td.style.background = chaleur(v);
-      const k = p.apparies.findIndex(m => m[0] === i && m[1] === j);
-      if (k >= 0) { td.classList.add('apparie'); td.style.background = couleurs[k % couleurs.length]; }
-      tr.appendChild(td);
-    });
-    table.appendChild(tr);
-  });
-  div.appendChild(element('div', {class: 'large'})).appendChild(table);
-  return div;
-}
 // Ce qui rapproche les deux côtés : de combien chaque signal se détache de la classe, ceux qui
 // portent la paire (au moins margeSignalee écarts), et les marques rares qu'ils partagent.
 const margeSignalee = 6;
@@ -257,7 +224,7 @@ function montrer(rang, vue) {
     const r = voisine(rang, pas);
     navigation.appendChild(r ? element('a', {href: '#paire-' + r, class: pas < 0 ? 'precedente' : 'suivante'}, titre) : element('span', {}, titre));
   });
-  [['tuiles', 'Suites communes', ''], ['fonctions', 'Fonctions en face', '-fonctions'], ['blocs', 'Blocs appariés', '-blocs']].forEach(([nom, titre, suffixe]) => {
+  [['tuiles', 'Suites communes', ''], ['fonctions', 'Fonctions en face', '-fonctions']].forEach(([nom, titre, suffixe]) => {
     navigation.appendChild(element('a', {href: '#paire-' + rang + suffixe, class: nom === vue ? 'vue choisie' : 'vue'}, titre));
   });
   navigation.appendChild(element('a', {href: '#classement', class: 'retour'}, '↑ retour au classement'));
@@ -268,11 +235,6 @@ function montrer(rang, vue) {
   detail.appendChild(rapprochement(p));
   if (vue === 'fonctions') {
     fonctionsEnFace(detail, p, a, b);
-    return;
-  }
-  if (vue === 'blocs') {
-    coteACote(detail, a, b, p.apparies.map(m => a.blocs[m[0]]), p.apparies.map(m => b.blocs[m[1]]), p);
-    detail.appendChild(matrice(p, a, b));
     return;
   }
   detail.appendChild(element('p', {}, p.tuiles.length ? 'Les plus longues suites communes, chacune de sa couleur des deux côtés ; un clic (ou Entrée) sur une suite amène les deux côtés à ses lignes.' : 'Aucune suite commune assez longue.'));

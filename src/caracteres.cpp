@@ -126,4 +126,16 @@ std::string texteLisible(std::string_view s) {
   return t;
 }
 
+std::string deNom(std::string_view nom) {
+  // Les voyelles, capitales et minuscules, avec leurs accents (sans le h, muet ou non).
+  static constexpr std::string_view voyelles[] = {
+      "a", "e", "i", "o", "u", "y", "A", "E", "I", "O", "U", "Y", "à", "â", "ä", "æ",
+      "é", "è", "ê", "ë", "î", "ï", "ô", "ö", "œ", "ù", "û", "ü", "ÿ", "À", "Â", "Ä",
+      "Æ", "É", "È", "Ê", "Ë", "Î", "Ï", "Ô", "Ö", "Œ", "Ù", "Û", "Ü", "Ÿ"};
+  for (const std::string_view v : voyelles) {
+    if (nom.starts_with(v)) return "d'" + std::string(nom);
+  }
+  return "de " + std::string(nom);
+}
+
 }  // namespace plagiat

@@ -37,4 +37,7 @@ std::string nomEnUtf8(std::string_view octets, CodageDesNoms codage);
 // forger une ligne, ni commander le terminal.
 std::string texteLisible(std::string_view octets);
 
+// "de Bob", "d'Arthur", "d'Éléonore" : la préposition devant un nom, élidée devant une voyelle.
+std::string deNom(std::string_view nom);
+
 }  // namespace plagiat

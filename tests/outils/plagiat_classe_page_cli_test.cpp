@@ -88,12 +88,12 @@ TEST_F(PageCli, VueDEnsembleRangeeFiltreeEtParcourueAuClavier) {
   EXPECT_EQ(vu(d, "filtré"), "2,3,5,8,14");
   // j, j, ↓ (déjà en bas), k depuis la paire 1 ouverte : la ligne 2, ouverte par Entrée.
   EXPECT_EQ(vu(d, "ligne au clavier"), "2");
-  EXPECT_EQ(vu(d, "ouverte au clavier"), "Paire 2 : ana.c ~ ben.c (73.5 %, blocs 72.8 %)");
+  EXPECT_EQ(vu(d, "ouverte au clavier"), "Paire 2 : ana.c ~ ben.c (73,5 %)");
   // À l'ouverture, les deux côtés à la plus longue suite ; puis à la seconde, main.
   EXPECT_EQ(vu(d, "au départ"), "ana.c:11 | ben.c:115");
   EXPECT_EQ(vu(d, "après la suite"), "ana.c:32 | ben.c:12");
-  EXPECT_EQ(vu(d, "suivante"), "Paire 3 : ben.c ~ cleo.c (73.5 %, blocs 72.8 %)");
-  EXPECT_EQ(vu(d, "précédente"), "Paire 2 : ana.c ~ ben.c (73.5 %, blocs 72.8 %)");
+  EXPECT_EQ(vu(d, "suivante"), "Paire 3 : ben.c ~ cleo.c (73,5 %)");
+  EXPECT_EQ(vu(d, "précédente"), "Paire 2 : ana.c ~ ben.c (73,5 %)");
   EXPECT_EQ(vu(d, "déborde"), "non");
 
   // Ce qui a été lancé.
@@ -111,9 +111,9 @@ TEST_F(PageCli, VueDEnsembleRangeeFiltreeEtParcourueAuClavier) {
   EXPECT_EQ(occurrences(d, "<li class=\"groupe\">"), 1u);
   EXPECT_NE(
       d.find("<span class=\"membres\"><b>ana.c</b>, <b>ben.c</b>, <b>cleo.c</b></span> (3 "
-             "soumissions, 3 paires signalées, la plus faible à 73.5 %)<ul><li><a "
-             "href=\"#paire-1\">ana.c ~ cleo.c</a> 100.0 %</li><li><a href=\"#paire-2\">ana.c ~ "
-             "ben.c</a> 73.5 %</li><li><a href=\"#paire-3\">ben.c ~ cleo.c</a> 73.5 "
+             "soumissions, 3 paires signalées, la plus faible à 73,5 %)<ul><li><a "
+             "href=\"#paire-1\">ana.c ~ cleo.c</a> 100,0 %</li><li><a href=\"#paire-2\">ana.c ~ "
+             "ben.c</a> 73,5 %</li><li><a href=\"#paire-3\">ben.c ~ cleo.c</a> 73,5 "
              "%</li></ul>"),
       std::string::npos);
   // La carte d'une petite classe, nommée.
@@ -147,14 +147,14 @@ TEST_F(PageCli, ImpressionDuCodeDesPairesSignalees) {
   const std::string texte = contenu(chemin("rapport.txt"));
   // La vue d'ensemble et les groupes d'abord, puis chaque paire signalée avec son code.
   const std::size_t groupes = texte.find("Groupes");
-  const std::size_t paire = texte.find("Paire 2 : ana.c ~ ben.c (73.5 %)");
+  const std::size_t paire = texte.find("Paire 2 : ana.c ~ ben.c (73,5 %)");
   ASSERT_NE(groupes, std::string::npos);
   ASSERT_NE(paire, std::string::npos);
   EXPECT_LT(groupes, paire);
   EXPECT_NE(texte.find("ana.c:32-46 ~ ben.c:12-26", paire), std::string::npos);
   EXPECT_NE(texte.find("if (en_mot && lg > r.plus_long) r.plus_long = lg;", paire),
             std::string::npos);
-  EXPECT_NE(texte.find("Paire 3 : ben.c ~ cleo.c (73.5 %)"), std::string::npos);
+  EXPECT_NE(texte.find("Paire 3 : ben.c ~ cleo.c (73,5 %)"), std::string::npos);
 }
 
 // Une paire a son adresse : ouverte à #paire-N, la page la montre en haut de la fenêtre, avec le
@@ -204,7 +204,8 @@ TEST_F(PageCli, ImpressionDUnePaireSeule) {
   ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + chemin("paire.txt") + "'").c_str()),
             0);
   const std::string texte = contenu(chemin("paire.txt"));
-  EXPECT_NE(texte.find("Paire 1 : a.c ~ b.c (100 %)"), std::string::npos) << texte.substr(0, 2000);
+  EXPECT_NE(texte.find("Paire 1 : a.c ~ b.c (100,0 %)"), std::string::npos)
+      << texte.substr(0, 2000);
   for (const char* attendu : {"Classe", "Date", "Outil", "Soumissions", "a.c ~ b.c", "Scores",
                               "signalée", "a.c:1-303 ~ b.c:1-303", "int f59(int *t, int n) {"}) {
     EXPECT_NE(texte.find(attendu), std::string::npos) << attendu;
@@ -226,9 +227,16 @@ TEST_F(PageCli, LaClasseDExempleDuReadme) {
   const std::vector<std::string> l = lignes(r.sortie);
   ASSERT_GE(l.size(), 8u);
   EXPECT_EQ(l[0].rfind("12 soumissions, 66 paires ; ", 0), 0u) << l[0];
-  EXPECT_NE(r.sortie.find("1. 100.0 %  (blocs 78.7 %)  damien.c ~ kevin.c\n"), std::string::npos)
+  // Avec --html, la sortie standard n'a que le bilan : les paires signalées, une ligne
+  // chacune, les groupes et le chemin du rapport.
+  EXPECT_NE(r.sortie.find("\nLes 5 paires signalées :\n1. 100,0 %  damien.c ~ kevin.c\n2. 91,2 %  "
+                          "hugo.c ~ lea.c\n"),
+            std::string::npos)
       << r.sortie;
-  EXPECT_NE(r.sortie.find("\n2. 91.2 %  (blocs 70.0 %)  hugo.c ~ lea.c\n"), std::string::npos);
+  EXPECT_NE(r.sortie.find("\n1. damien.c, kevin.c (la plus faible de ses paires à 100,0 %)\n"),
+            std::string::npos);
+  EXPECT_TRUE(r.sortie.ends_with("\nRapport HTML écrit : " + html + "\n")) << r.sortie;
+  EXPECT_EQ(r.sortie.find("symboles"), std::string::npos);
   page = html;
   capture("rapport_exemple.png", "", "1280,1000");
 }

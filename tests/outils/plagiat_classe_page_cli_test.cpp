@@ -126,6 +126,65 @@ TEST_F(PageCli, VueDEnsembleRangeeFiltreeEtParcourueAuClavier) {
   capture("page_paire.png", "#paire-2", "1280,2600");  // la paire sous la vue d'ensemble
 }
 
+// Un seul score dans le classement et l'en-tête d'une paire, avec ce que chaque côté a en
+// commun ; les nombres à la française, dans les lignes écrites par la page comme dans celles
+// que le script ajoute ; l'élision devant un nom.
+TEST_F(PageCli, UnSeulScoreEtNombresALaFrancaise) {
+  const std::string d = dom("#essai:filtre=ben:tuile=0");
+  EXPECT_EQ(vu(d, "erreur"), "(absent)");
+  EXPECT_EQ(d.find("data-tri=\"blocs\""), std::string::npos);
+  EXPECT_EQ(d.find("blocs 72"), std::string::npos);
+  EXPECT_NE(d.find(">A en commun</th>"), std::string::npos);
+  // La ligne de la paire 2, écrite par la page, puis celle de la paire 14, ajoutée par le
+  // script pour le filtre : rang, score, chaque côté et ce qu'il a en commun.
+  const std::size_t deux = d.find("id=\"rang-2\"");
+  ASSERT_NE(deux, std::string::npos);
+  EXPECT_NE(d.find("<td>2</td><td class=\"score\">73,5 %</td><td>ana.c</td><td "
+                   "class=\"score\">",
+                   deux),
+            std::string::npos);
+  const std::size_t quatorze = d.find("id=\"rang-14\"");
+  ASSERT_NE(quatorze, std::string::npos);
+  const std::string ligne = d.substr(quatorze, d.find("</tr>", quatorze) - quatorze);
+  EXPECT_NE(ligne.find("<td>14</td><td class=\"score\">"), std::string::npos) << ligne;
+  EXPECT_NE(ligne.find(" lignes)</td>"), std::string::npos) << ligne;
+  EXPECT_EQ(ligne.find('.', ligne.find("<td")), ligne.find(".c</td>")) << ligne;
+  // Aucun score à point décimal dans les cellules de scores.
+  for (std::size_t k = d.find("<td class=\"score\">"); k != std::string::npos;
+       k = d.find("<td class=\"score\">", k + 1)) {
+    const std::string cellule = d.substr(k + 18, d.find("</td>", k) - k - 18);
+    EXPECT_EQ(cellule.find('.'), std::string::npos) << cellule;
+  }
+  // L'en-tête de la paire 2 : son seul score, puis ce que chacun a en commun, « d'ana.c ».
+  const std::string paire = dom("#paire-2");
+  EXPECT_NE(paire.find("href=\"#etudiant-1\">ben.c</a> (73,5 %)</h2><p class=\"en-commun\">En "
+                       "commun : "),
+            std::string::npos);
+  EXPECT_NE(paire.find(" du texte d'ana.c, "), std::string::npos);
+  EXPECT_NE(paire.find(" du texte de ben.c.</p>"), std::string::npos);
+}
+
+// Les identifiants de la plateforme suivent les noms dans le classement, les lignes que le
+// script ajoute et l'en-tête d'une paire.
+TEST_F(PageCli, IdentifiantsDeLaPlateforme) {
+  const std::string export_ = std::string(PLAGIAT_FIXTURES) + "/faire_export.py";
+  ASSERT_EQ(std::system((std::string("'") + PLAGIAT_PYTHON + "' '" + export_ + "' fixture '" +
+                         chemin("export.zip") + "' '" + chemin("deplie") + "'")
+                            .c_str()),
+            0);
+  page = chemin("export.html");
+  ASSERT_EQ(
+      lancerBinaire(PLAGIAT_BINAIRE_plagiat_classe, {"--html", page, chemin("export.zip")}).statut,
+      0);
+  const std::string d = dom("#essai:filtre=carole");
+  EXPECT_NE(d.find("<td>Alice Martin (100231)</td>"), std::string::npos);
+  EXPECT_NE(d.find("<td>Carole Lefèvre-Nguyễn (100233)</td>"), std::string::npos);
+  EXPECT_NE(dom("#paire-1")
+                .find(">Alice Martin (100231)</a> ~ <a href=\"#etudiant-1\">Bob "
+                      "Durand (100232)</a> (100,0 %)</h2>"),
+            std::string::npos);
+}
+
 TEST_F(PageCli, PetitEcranEtWindows1252) {
   EXPECT_EQ(vu(dom("#essai", "500,900"), "déborde"), "non");
   const std::string d = dom("#paire-1");
@@ -167,6 +226,28 @@ TEST_F(PageCli, UnePaireASonAdresse) {
       dom("#paire-2").find("<a href=\"#classement\" class=\"retour\">↑ retour au classement</a>"),
       std::string::npos);
   EXPECT_EQ(dom("#classement").find("<h2>Paire "), std::string::npos);
+}
+
+// Une ligne de code plus large que sa boîte se replie : rien n'est coupé ni caché à droite,
+// même sur un petit écran.
+TEST_F(PageCli, LignesLonguesRepliees) {
+  std::string longue = "int f(int x) {\n  return x";
+  for (int k = 0; k < 60; ++k) longue += " + x * " + std::to_string(k);
+  longue += ";\n}\nint main(void) {\n  return f(1);\n}\n";
+  mkdir(chemin("larges").c_str(), 0755);
+  fichier("larges/a.c", longue);
+  fichier("larges/b.c", longue);
+  fichier("larges/c.c",
+          "int main(void) {\n  int x = 3;\n  while (x > 0) { x--; }\n  return x;\n}\n");
+  page = chemin("larges.html");
+  ASSERT_EQ(
+      lancerBinaire(PLAGIAT_BINAIRE_plagiat_classe, {"--html", page, chemin("larges")}).statut, 0);
+  for (const char* taille : {"1280,900", "500,900"}) {
+    const std::string d = dom("?repli#paire-1", taille);
+    EXPECT_EQ(vu(d, "déborde"), "non") << taille;
+    // La ligne longue, de chaque côté.
+    EXPECT_EQ(vu(d, "repliées"), "2") << taille;
+  }
 }
 
 // Imprimée depuis son adresse, une paire de deux fichiers de 300 lignes tient en trois pages au

@@ -246,6 +246,8 @@ namespace {
 
 // Symboles d'un fichier qui doivent encore compter (hors modèle) pour qu'il soit conseillé.
 constexpr std::size_t symbolesDUnFichierRepandu = 20;
+// La part des symboles de la soumission qu'il a au plus (4/5).
+constexpr std::pair<std::size_t, std::size_t> partMaxDUnFichierRepandu = {4, 5};
 
 // Le nom d'un fichier sans ses dossiers ni l'archive où il était.
 std::string_view nomSeul(std::string_view nom) {
@@ -268,7 +270,13 @@ std::vector<FichierRepandu> fichiersRepandus(const Rapport& r) {
       if (o.fichier < comptes.size()) ++comptes[o.fichier];
     }
     for (std::size_t f = 0; f < s.fichiers.size(); ++f) {
-      if (comptes[f] < symbolesDUnFichierRepandu) continue;
+      // Un fichier qui fait presque toute la soumission n'est pas un fichier distribué avec
+      // le reste : des soumissions qui l'ont toutes tel quel sont des copies.
+      if (comptes[f] < symbolesDUnFichierRepandu ||
+          comptes[f] * partMaxDUnFichierRepandu.second >=
+              s.origines.size() * partMaxDUnFichierRepandu.first) {
+        continue;
+      }
       std::vector<std::size_t>& v = qui[{nomSeul(s.fichiers[f].nom), s.fichiers[f].texte}];
       if (v.empty() || v.back() != k) v.push_back(k);
     }

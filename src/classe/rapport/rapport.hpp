@@ -175,8 +175,9 @@ std::vector<std::size_t> modeleSansChangement(const Rapport& r);
 // "zoe a rendu le modèle sans le changer." : une phrase par soumission, dans l'ordre des noms.
 std::vector<std::string> phrasesDuModeleRendu(const Rapport& r);
 
-// Un fichier que beaucoup de soumissions de la classe ont tel quel (même nom, même texte) et
-// qui compte encore dans leurs scores : sans doute distribué avec le sujet. `paires` compte les
+// Un fichier que beaucoup de soumissions de la classe ont tel quel (même nom, même texte) à
+// côté de leur propre code (il en fait moins des quatre cinquièmes) et qui compte encore dans
+// leurs scores : sans doute distribué avec le sujet. `paires` compte les
 // paires listées (pairesRetenues) dont les deux côtés l'ont.
 struct FichierRepandu {
   std::string nom;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "execution.hpp"
 #include "sorties.hpp"
@@ -320,6 +321,33 @@ TEST_F(PageCli, LaClasseDExempleDuReadme) {
   EXPECT_EQ(r.sortie.find("symboles"), std::string::npos);
   page = html;
   capture("rapport_exemple.png", "", "1280,1000");
+}
+
+// Le README commence par ce qu'un enseignant lit : au plus 150 lignes avant la section des
+// développeurs, dont les deux premières commandes installent ce que la construction demande
+// (la grammaire C se tire par npm, l'archive lit par zstd), puis construisent, lancent
+// plagiat-classe sur la classe d'exemple avec --html et lancent les tests.
+TEST_F(PageCli, LeReadmeCommenceParLaClasseDExemple) {
+  const std::string readme = contenu(std::string(PLAGIAT_RACINE) + "/README.md");
+  const std::size_t developpeurs = readme.find("\n## Pour les développeurs\n");
+  ASSERT_NE(developpeurs, std::string::npos);
+  EXPECT_LE(occurrences(readme.substr(0, developpeurs + 1), "\n"), 150u);
+  std::vector<std::string> commandes;
+  for (std::size_t k = readme.find("```sh\n"); k < developpeurs && commandes.size() < 2;
+       k = readme.find("```sh\n", k + 1)) {
+    commandes.push_back(readme.substr(k + 6, readme.find("\n```", k) - k - 6));
+  }
+  ASSERT_EQ(commandes.size(), 2u);
+  for (const char* paquet : {"apt-get update", "cmake", "g++", "libarchive-dev", "libsqlite3-dev",
+                             "libzstd-dev", "libtree-sitter-dev", "npm", "chromium"}) {
+    EXPECT_NE(commandes[0].find(paquet), std::string::npos) << paquet;
+  }
+  EXPECT_EQ(commandes[1],
+            "cmake -S . -B build && cmake --build build -j && ./build/plagiat-classe --modele "
+            "exemples/sujet/notes.c --html rapport.html exemples/classe && ctest --test-dir build "
+            "--output-on-failure -j 2");
+  EXPECT_NE(readme.find("![Le rapport de la classe d'exemple](exemples/rapport.png)"),
+            std::string::npos);
 }
 
 // La vue d'un étudiant : ses paires de la page, de la plus forte à la plus faible, chacune vers

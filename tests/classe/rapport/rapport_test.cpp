@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -53,6 +54,23 @@ TEST(Rapport, PairesRetenuesEtResume) {
   }
   const Rapport une{classe, std::span<const Paire>(paires).first(1), 0.5, false};
   EXPECT_EQ(resume(une), "4 soumissions, 1 paire ; 1 atteint 50,0 %.");
+}
+
+// Les nombres que lisent le texte et la page, à la française ; le CSV garde le point.
+TEST(Rapport, NombresALaFrancaise) {
+  EXPECT_EQ(pourcentLu(0.912), "91,2");
+  EXPECT_EQ(pourcentLu(1), "100,0");
+  EXPECT_EQ(pourcent(0.912), "91.2");
+  const struct {
+    std::uint64_t n;
+    const char* lu;
+  } cas[] = {{0, "0"},
+             {999, "999"},
+             {1000, "1\u202f000"},
+             {4005, "4\u202f005"},
+             {1999000, "1\u202f999\u202f000"},
+             {12345678, "12\u202f345\u202f678"}};
+  for (const auto& c : cas) EXPECT_EQ(nombreLu(c.n), c.lu) << c.n;
 }
 
 // Les fichiers mis de côté se comptent à la fin du résumé, après les écartées.

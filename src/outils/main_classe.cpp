@@ -52,8 +52,9 @@ constexpr std::string_view aide =
     "while, i++ et i = i + 1, a < b et b > a...) ; une suite que beaucoup de soumissions de la\n"
     "classe partagent y pèse peu, mais deux soumissions identiques sous cette forme ont\n"
     "toujours 100 %. Une paire est signalée quand son score se détache de ceux de la classe ou\n"
-    "atteint 95 %. Le score des blocs, à côté, est la plus petite des deux couvertures de leurs\n"
-    "blocs selon les règles de plagiat.\n"
+    "atteint 95 %. À côté, de chaque côté, la part de son texte dans ces suites (sa couverture)\n"
+    "et ses lignes en commun ; le CSV et le JSON gardent aussi le score des blocs, selon les\n"
+    "règles de plagiat.\n"
     "\n"
     "Options :\n"
     "  --modele FICHIER    code distribué aux étudiants (fichier ou dossier, option répétable) :\n"
@@ -282,8 +283,9 @@ int executer(int argc, char** argv, std::string& etape) {
   } catch (const plagiat::ArretDAnalyse& e) {
     std::cerr << "plagiat-classe : " << plagiat::texteLisible(e.what()) << "\n";
     if (e.usage()) std::cerr << usage;
-    // Une sortie JSON reste un document, qui dit pourquoi il n'a pas de paires.
-    if (o.format == Format::Json && e.lu() != nullptr) {
+    // Une sortie JSON, sur la sortie standard ou dans son fichier, reste un document, qui dit
+    // pourquoi il n'a pas de paires.
+    if (e.lu() != nullptr && (o.format == Format::Json || o.json)) {
       const std::string message = e.what();
       plagiat::Rapport rapport{e.lu()->classe,
                                {},
@@ -293,7 +295,15 @@ int executer(int argc, char** argv, std::string& etape) {
                                e.lu()->misDeCote,
                                !o.demande.modeles.empty()};
       rapport.arret = &message;
-      plagiat::ecrireJson(rapport, std::cout);
+      if (o.format == Format::Json) plagiat::ecrireJson(rapport, std::cout);
+      if (o.json) {
+        plagiat::Remplacement sortie(*o.json);
+        if (sortie.erreur() == 0) plagiat::ecrireJson(rapport, sortie.flux());
+        if (const int x = sortie.valider(); x != 0) {
+          std::cerr << "plagiat-classe : écriture impossible du rapport "
+                    << plagiat::texteLisible(*o.json) << " (" << plagiat::raison(x) << ")\n";
+        }
+      }
     }
     return e.statut();
   }

@@ -146,6 +146,12 @@ TEST_F(BilanCli, RapportsCsvEtJsonDansDesFichiers) {
   EXPECT_EQ(contenu(document), "nom,note\nalice,12\n");
   EXPECT_EQ(lancer({"--force", "--csv", document, classe}).statut, 0);
   EXPECT_EQ(contenu(document).rfind("rang,score,", 0), 0u);
+  // Une analyse arrêtée faute de deux soumissions écrit quand même son document JSON, qui dit
+  // pourquoi, dans le fichier comme sur la sortie standard.
+  const Resultat seule = lancer({"--json", json, classe + "/anais.c"});
+  EXPECT_EQ(seule.statut, 1);
+  EXPECT_EQ(contenu(json).rfind("{\"erreur\":\"il faut au moins deux soumissions lisibles", 0), 0u)
+      << contenu(json);
 }
 
 // --seuil en pourcentage, écrit comme on l'écrit ; de 0 à 1, comme avant.

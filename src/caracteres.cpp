@@ -126,6 +126,16 @@ std::string texteLisible(std::string_view s) {
   return t;
 }
 
+std::string entierLu(unsigned long long n) {
+  const std::string chiffres = std::to_string(n);
+  std::string t;
+  for (std::size_t k = 0; k < chiffres.size(); ++k) {
+    if (k > 0 && (chiffres.size() - k) % 3 == 0) t += "\u202f";
+    t += chiffres[k];
+  }
+  return t;
+}
+
 std::string deNom(std::string_view nom) {
   // Les voyelles, capitales et minuscules, avec leurs accents (sans le h, muet ou non).
   static constexpr std::string_view voyelles[] = {

@@ -22,7 +22,8 @@ std::optional<Entier> lireEntier(std::string_view v, Entier min, Entier max) {
 std::optional<std::size_t> lireTailleMax(std::string_view valeur, std::string& erreur) {
   const std::optional<std::size_t> n = lireEntier<std::size_t>(valeur, 1, 1'000'000);
   if (!n) {
-    erreur = "taille invalide : " + std::string(valeur) + " (de 1 à 1000000 millions d'octets)";
+    erreur = "taille invalide : " + std::string(valeur) +
+             " (de 1 à 1\u202f000\u202f000 millions d'octets)";
     return std::nullopt;
   }
   return *n * 1'000'000;

@@ -571,7 +571,7 @@ TEST_F(ClasseHostile, TaillesEtTravailBornes) {
   const Resultat r = lancer({"--seuil", "0.9", c});
   EXPECT_EQ(r.statut, 0);
   EXPECT_EQ(r.erreurs,
-            "plagiat-classe : soumission écartée : gros.c (plus de 8000000 octets de "
+            "plagiat-classe : soumission écartée : gros.c (plus de 8\u202f000\u202f000 octets de "
             "source (--taille-max))\n");
   EXPECT_NE(r.sortie.find("1 soumission écartée : gros.c."), std::string::npos);
   std::filesystem::remove(c + "/gros.c");

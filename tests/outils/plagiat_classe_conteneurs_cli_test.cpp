@@ -181,7 +181,8 @@ TEST_F(ArchivesCli, ArchivesHostiles) {
        "3 soumissions, 3 paires ; 1 atteint 90,0 %. 2 fichiers mis de côté."},
       {"bombe.zip",
        essai::archive("zip", {{"tp.c", carole}, {"bombe.c", "", Membre::Fichier, 100'000'000}}),
-       "plagiat-classe : soumission écartée : bombe.zip (plus de 8000000 octets de source "
+       "plagiat-classe : soumission écartée : bombe.zip (plus de 8\u202f000\u202f000 octets de "
+       "source "
        "(--taille-max))\n",
        ecartee("bombe.zip")},
       {"chiffree.zip", essai::archive("zip", {{"tp.c", carole}}, "secret"),
@@ -308,10 +309,11 @@ TEST_F(ArchivesCli, ArchivesDeClasseAbimees) {
                                  {"zoe/video.mp4", "", Membre::Fichier, 10'000'000}}),
        {"--taille-max", "1"},
        0,
-       "plagiat-classe : {} : zoe/video.mp4 : plus de 1000000 octets décompressés (--taille-max) "
+       "plagiat-classe : {} : zoe/video.mp4 : plus de 1\u202f000\u202f000 octets décompressés "
+       "(--taille-max) "
        "; la lecture s'arrête là, les entrées suivantes manquent\n"
        "plagiat-classe : soumission écartée : zoe (archive de la classe illisible : "
-       "zoe/video.mp4 : plus de 1000000 octets décompressés (--taille-max))\n",
+       "zoe/video.mp4 : plus de 1\u202f000\u202f000 octets décompressés (--taille-max))\n",
        "2 soumissions, 1 paire ; 1 signalée. 1 soumission écartée : zoe."},
   };
   for (const auto& c : cas) {

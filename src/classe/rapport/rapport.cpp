@@ -66,14 +66,7 @@ std::string pourcentLu(double score) {
 }
 
 std::string nombreLu(std::uint64_t n) {
-  const std::string chiffres = std::to_string(n);
-  if (chiffres.size() <= 3) return chiffres;
-  std::string t;
-  for (std::size_t k = 0; k < chiffres.size(); ++k) {
-    if (k > 0 && (chiffres.size() - k) % 3 == 0) t += "\u202f";
-    t += chiffres[k];
-  }
-  return t;
+  return entierLu(n);
 }
 
 std::string pourcentJson(double score) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <set>
 
 #include "caracteres.hpp"
 
@@ -33,22 +34,22 @@ void signalerCourants(std::string_view outil, const std::vector<MisDeCote>& list
   for (const std::string_view genre : genres) {
     std::size_t n = 0;
     GenreCourant g;
-    std::vector<std::string_view> soumissions;
+    std::set<std::string_view> soumissions;
     for (const MisDeCote& m : liste) {
       if (genreCourant(m).un != genre) continue;
       g = genreCourant(m);
       ++n;
-      if (std::find(soumissions.begin(), soumissions.end(), m.soumission) == soumissions.end()) {
-        soumissions.push_back(m.soumission);
-      }
+      soumissions.insert(m.soumission);
     }
-    erreurs << outil << " : mis de côté : " << n << ' ' << (n > 1 ? g.plusieurs : g.un);
+    erreurs << outil << " : mis de côté : " << entierLu(n) << ' ' << (n > 1 ? g.plusieurs : g.un);
     if (soumissions.size() == 1) {
-      erreurs << (soumissions[0].empty() ? " (hors des soumissions)\n"
-                                         : " (dans " + texteLisible(soumissions[0]) + ")\n");
+      const std::string_view s = *soumissions.begin();
+      erreurs << (s.empty() ? " (hors des soumissions)\n" : " (dans " + texteLisible(s) + ")\n");
     } else {
-      erreurs << ", dans " << soumissions.size()
-              << " soumissions (la liste est dans le rapport HTML et le JSON)\n";
+      // plagiat-classe les nomme dans ses rapports.
+      erreurs << ", dans " << entierLu(soumissions.size()) << " soumissions"
+              << (outil == "plagiat-classe" ? " (la liste est dans le rapport HTML et le JSON)\n"
+                                            : "\n");
     }
   }
 }

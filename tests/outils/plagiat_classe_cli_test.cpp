@@ -41,14 +41,17 @@ const std::string ancienRapport =
     "<!DOCTYPE html>\n<meta name=\"generator\" content=\"plagiat-classe\">\nancien\n";
 
 const std::string copieAttendue =
-    "1. 100.0 %  (blocs 100.0 %)  alice ~ bob\n"
-    "    tp.c:15-29 ~ src/tri.c:2-15, 87 jetons\n"
-    "    tp.c:4-13 ~ main.c:5-13, 52 jetons\n"
-    "    tp.c:31-37 ~ main.c:15-20, 40 jetons\n"
+    "1. 100,0 %  alice ~ bob\n"
+    // La part de chaque texte dans les suites communes, et ses lignes dans les trois tuiles :
+    // tp.c 15-29, 4-13, 31-37 ; src/tri.c 2-15, main.c 5-13 et 15-20.
+    "    en commun : 100,0 % ~ 100,0 % des textes, 32 ~ 29 lignes\n"
+    "    tp.c:15-29 ~ src/tri.c:2-15, 87 symboles\n"
+    "    tp.c:4-13 ~ main.c:5-13, 52 symboles\n"
+    "    tp.c:31-37 ~ main.c:15-20, 40 symboles\n"
     // La seule paire signalée fait le seul groupe.
     "\nGroupes : 1 groupe de soumissions dont chaque paire est signalée.\n"
-    "\n1. alice, bob : 2 soumissions, 1 paire signalée, la plus faible à 100.0 %\n"
-    "    100.0 %  alice ~ bob (rang 1)\n";
+    "\n1. alice, bob : 2 soumissions, 1 paire signalée, la plus faible à 100,0 %\n"
+    "    100,0 %  alice ~ bob (rang 1)\n";
 
 }  // namespace
 
@@ -56,7 +59,7 @@ TEST_F(ClasseCli, UnDossierParEtudiant) {
   // notes.txt n'est pas une soumission ; david.c en est une à lui seul.
   const Resultat r = lancer({"--seuil", "0.9", classe});
   EXPECT_EQ(r.statut, 0);
-  EXPECT_EQ(r.sortie, "4 soumissions, 6 paires ; 1 atteint 90.0 %.\n\n" + copieAttendue);
+  EXPECT_EQ(r.sortie, "4 soumissions, 6 paires ; 1 atteint 90,0 %.\n\n" + copieAttendue);
   EXPECT_EQ(r.erreurs, "");
 }
 
@@ -100,8 +103,8 @@ TEST_F(ClasseCli, SchemaCsv) {
     precedent = score;
   }
   EXPECT_EQ(champs(l[1])[10],
-            "tp.c:15-29 ~ src/tri.c:2-15, 87 jetons; tp.c:4-13 ~ main.c:5-13, 52 jetons; "
-            "tp.c:31-37 ~ main.c:15-20, 40 jetons");
+            "tp.c:15-29 ~ src/tri.c:2-15, 87 symboles; tp.c:4-13 ~ main.c:5-13, 52 symboles; "
+            "tp.c:31-37 ~ main.c:15-20, 40 symboles");
 }
 
 TEST_F(ClasseCli, SchemaJson) {
@@ -211,8 +214,12 @@ TEST_F(ClasseCli, OptionsInvalides) {
   const std::vector<std::vector<std::string>> cas = {
       {},
       {"--format", "xml", classe},
-      {"--seuil", "2", classe},
-      {"--seuil", "0,5", classe},
+      // Un seuil n'est ni un pourcentage de 0 à 100 ni une part de 0 à 1.
+      {"--seuil", "101", classe},
+      {"--seuil", "-5", classe},
+      {"--seuil", "80 %%", classe},
+      {"--seuil", "%", classe},
+      {"--seuil", "0.5.1", classe},
       {"-j", "0", classe},
       {"--inconnue", classe},
       {classe, "--html"},
@@ -279,7 +286,7 @@ TEST_F(ClasseCli, RapportDansLeNavigateur) {
   const std::string dom = contenu(chemin("dom.html"));
   EXPECT_EQ(occurrences(dom, "<tr class=\"paire"), 1u);
   EXPECT_NE(dom.find("<h2>Paire 1 : <a href=\"#etudiant-0\">alice</a> ~ <a "
-                     "href=\"#etudiant-1\">bob</a> (100 %, blocs 100 %)</h2>"),
+                     "href=\"#etudiant-1\">bob</a> (100,0 %)</h2>"),
             std::string::npos);
   // Les lignes des trois tuiles, de chaque côté : tp.c 15-29, 4-13 et 31-37 ; src/tri.c 2-15,
   // main.c 5-13 et 15-20.
@@ -458,7 +465,14 @@ bool estUnePage(const std::string& texte) {
 // Un tube, un périphérique ou la sortie standard reçoivent la page sans être remplacés ; un
 // lien reste un lien, et c'est le fichier qu'il désigne qui est remplacé.
 TEST_F(ClasseHostile, RapportSurUnTubeUnPeripheriqueOuUnLien) {
-  const std::string texte = "4 soumissions, 6 paires ; 1 atteint 90.0 %.\n\n" + copieAttendue;
+  // Avec --html, la sortie standard a le bilan, puis la page quand elle y va.
+  const auto bilan = [&](const std::string& page) {
+    return "4 soumissions, 6 paires ; 1 atteint 90,0 %.\n\nLa paire à partir de 90,0 % :\n1. "
+           "100,0 %  alice ~ bob\n\n1 groupe de soumissions dont chaque paire est signalée :\n1. "
+           "alice, bob (la plus faible de ses paires à 100,0 %)\n\nRapport HTML écrit : " +
+           page + "\n";
+  };
+  const std::string texte = bilan(chemin("sortie.html"));
   const auto verifier = [&](const std::string& nom, const Resultat& r) {
     EXPECT_EQ(r.statut, 0) << nom;
     EXPECT_EQ(r.erreurs, "") << nom;
@@ -524,7 +538,7 @@ TEST_F(ClasseHostile, ErreurDeLectureEcarteLaSoumission) {
   EXPECT_EQ(r.erreurs, "plagiat-classe : soumission écartée : carole (" + classe +
                            "/carole/tp.c : erreur d'entrée-sortie)\n");
   EXPECT_EQ(r.sortie,
-            "3 soumissions, 3 paires ; 1 atteint 90.0 %. 1 soumission écartée : carole.\n\n" +
+            "3 soumissions, 3 paires ; 1 atteint 90,0 %. 1 soumission écartée : carole.\n\n" +
                 copieAttendue);
 }
 
@@ -552,7 +566,7 @@ TEST_F(ClasseHostile, TubesEtCeQuiNEstPasUnFichier) {
   ASSERT_EQ(symlink((c + "/tube.c").c_str(), (c + "/lien.c").c_str()), 0);
   const Resultat r = lancer({"--seuil", "0.9", c});
   EXPECT_EQ(r.statut, 0);
-  EXPECT_EQ(r.sortie, "4 soumissions, 6 paires ; 1 atteint 90.0 %.\n\n" + copieAttendue);
+  EXPECT_EQ(r.sortie, "4 soumissions, 6 paires ; 1 atteint 90,0 %.\n\n" + copieAttendue);
   for (const char* nom : {"/tube.c", "/alice/tube.c", "/lien.c"}) {
     EXPECT_NE(r.erreurs.find("ignoré, pas un fichier ordinaire : " + c + nom), std::string::npos)
         << nom;
@@ -568,7 +582,7 @@ TEST_F(ClasseHostile, TaillesEtTravailBornes) {
   const Resultat r = lancer({"--seuil", "0.9", c});
   EXPECT_EQ(r.statut, 0);
   EXPECT_EQ(r.erreurs,
-            "plagiat-classe : soumission écartée : gros.c (plus de 8000000 octets de "
+            "plagiat-classe : soumission écartée : gros.c (plus de 8\u202f000\u202f000 octets de "
             "source (--taille-max))\n");
   EXPECT_NE(r.sortie.find("1 soumission écartée : gros.c."), std::string::npos);
   std::filesystem::remove(c + "/gros.c");
@@ -606,7 +620,7 @@ TEST_F(ClasseHostile, SousDossierIllisible) {
   EXPECT_EQ(r.statut, 0);
   EXPECT_EQ(r.erreurs, "plagiat-classe : soumission écartée : alice (dossier illisible : " + c +
                            "/alice/sub (permission refusée))\n");
-  EXPECT_EQ(r.sortie.rfind("3 soumissions, 3 paires ; 0 atteint 90.0 %. 1 soumission écartée : "
+  EXPECT_EQ(r.sortie.rfind("3 soumissions, 3 paires ; 0 atteint 90,0 %. 1 soumission écartée : "
                            "alice.\n",
                            0),
             0u)
@@ -625,13 +639,14 @@ TEST_F(ClasseHostile, NomsHostiles) {
   ASSERT_EQ(t.statut, 0);
   EXPECT_NE(t.sortie.find("  +a.c ~ =HYPERLINK(\"http-x\").c\n"), std::string::npos) << t.sortie;
   EXPECT_NE(t.sortie.find("  deux\\nlignes.c ~ r\xc3\xa9sum\xc3\xa9.c\n"), std::string::npos);
-  // Le résumé, puis pour chacune des 6 paires une ligne vide, la sienne, celle de sa tuile ;
+  // Le résumé, puis pour chacune des 6 paires une ligne vide, la sienne, ce qu'elle a en commun,
+  // celle de sa tuile ;
   // les quatre copies identiques, signalées, font ensuite un groupe : une ligne vide, son
   // titre, une ligne vide, ses membres et ses six paires.
-  EXPECT_EQ(lignes(t.sortie).size(), 1u + 6 * 3 + 10);
+  EXPECT_EQ(lignes(t.sortie).size(), 1u + 6 * 4 + 10);
   EXPECT_NE(t.sortie.find(
                 "\n1. +a.c, =HYPERLINK(\"http-x\").c, deux\\nlignes.c, r\xc3\xa9sum\xc3\xa9.c : "
-                "4 soumissions, 6 paires signalées, la plus faible à 100.0 %\n"),
+                "4 soumissions, 6 paires signalées, la plus faible à 100,0 %\n"),
             std::string::npos);
 
   const Resultat c = lancer({"--format", "csv", chemin("h")});
@@ -793,7 +808,7 @@ TEST_F(ClasseHostile, OptionsAuxValeursLimites) {
   // "-0" est 0 ; -j=N comme --seuil=S.
   const Resultat r = lancer({"--seuil", "-0", "-j=3", "--taille-max=1", classe});
   EXPECT_EQ(r.statut, 0);
-  EXPECT_EQ(lignes(r.sortie)[0], "4 soumissions, 6 paires ; 6 atteignent 0.0 %.");
+  EXPECT_EQ(lignes(r.sortie)[0], "4 soumissions, 6 paires ; 6 atteignent 0,0 %.");
   // Une écriture impossible dit pourquoi.
   const Resultat e = lancer({"--html", chemin("absent/r.html"), classe});
   EXPECT_EQ(e.statut, 1);

@@ -24,8 +24,9 @@ constexpr float poidsCommun = 0.1f;
 // Ce qui dit qu'un fichier est un rapport de plagiat-classe, dans son en-tête.
 constexpr std::string_view marqueDuRapport = "<meta name=\"generator\" content=\"plagiat-classe\">";
 
-// Si le rapport peut s'écrire à `chemin` sans rien perdre : rien n'y est, un fichier vide, un
-// rapport de plagiat-classe (à sa marque, ou au titre des rapports d'avant elle), ou autre chose
+// Si un rapport peut s'écrire à `chemin` sans rien perdre : rien n'y est, un fichier vide, un
+// rapport de plagiat-classe (HTML à sa marque ou au titre des rapports d'avant elle, CSV à son
+// en-tête, JSON à sa première clé), ou autre chose
 // qu'un fichier ordinaire (un tube, un périphérique, que le rapport ne remplace pas). Un lien
 // se juge à ce qu'il désigne.
 bool remplacable(const std::string& chemin);

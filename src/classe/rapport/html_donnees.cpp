@@ -179,7 +179,9 @@ void ecrireDonneesDeLaPage(const Rapport& r, std::span<const Detail> details,
             ",\"b\":", std::to_string(p.b), ",\"score\":", pourcentJson(p.score),
             ",\"score_blocs\":", pourcentJson(d.blocs.score),
             ",\"couverture_a\":", pourcentJson(d.flux.couvertureA),
-            ",\"couverture_b\":", pourcentJson(d.flux.couvertureB),
+            ",\"couverture_b\":", pourcentJson(d.flux.couvertureB));
+    const LignesEnCommun l = lignesEnCommun(r, p, d);
+    ajouter(j, ",\"lignes_a\":", std::to_string(l.a), ",\"lignes_b\":", std::to_string(l.b),
             ",\"signalee\":", p.signalee ? "1" : "0", ",\"tuiles\":[");
     for (std::size_t m = 0; m < d.flux.tuiles.size(); ++m) {
       const Tuile& t = d.flux.tuiles[m];

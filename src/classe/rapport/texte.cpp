@@ -49,13 +49,19 @@ void ajouterMisDeCoteJson(std::string& j, const Rapport& r) {
 void ecrireTexte(const Rapport& r, std::ostream& sortie) {
   std::string t = texteLisible(resume(r)) + "\n";
   if (r.avecModele) t += texteLisible(partsDuModele(r)) + "\n";
+  // Chacun de ceux qui ont rendu le modèle tel quel sur sa ligne, hors de la liste des parts.
+  for (const std::string& phrase : phrasesDuModeleRendu(r)) t += texteLisible(phrase) + "\n";
+  for (const std::string& conseil : conseilsDuModele(r)) t += texteLisible(conseil) + "\n";
   sortie << t;
   ecrireParMorceaux(r, pairesRetenues(r), sortie,
                     [&](std::size_t k, const Paire& p, const Detail& d, std::string& l) {
-                      ajouter(l, "\n", std::to_string(k + 1), ". ", pourcent(p.score),
-                              " %  (blocs ", pourcent(d.blocs.score), " %)  ",
-                              texteLisible(nomMontre(r.classe.soumissions[p.a])), " ~ ",
-                              texteLisible(nomMontre(r.classe.soumissions[p.b])), "\n");
+                      const LignesEnCommun c = lignesEnCommun(r, p, d);
+                      ajouter(l, "\n", std::to_string(k + 1), ". ", pourcentLu(p.score), " %  ",
+                              texteLisible(nomEtIdentifiant(r.classe.soumissions[p.a])), " ~ ",
+                              texteLisible(nomEtIdentifiant(r.classe.soumissions[p.b])),
+                              "\n    en commun : ", pourcentLu(d.flux.couvertureA), " % ~ ",
+                              pourcentLu(d.flux.couvertureB), " % des textes, ", nombreLu(c.a),
+                              " ~ ", nombreLu(c.b), c.a > 1 || c.b > 1 ? " lignes\n" : " ligne\n");
                       for (std::size_t m = 0; m < d.flux.tuiles.size() && m < preuvesMontrees;
                            ++m) {
                         l += "    " + texteLisible(preuve(r, p, d.flux.tuiles[m])) + "\n";

@@ -145,8 +145,8 @@ function rapprochement(p) {
   const portent = [];
   x.signaux.forEach((v, k) => {
     const tr = element('tr', {class: x.ecarts[k] >= margeSignalee ? 'porte' : ''});
-    const ecart = v === null ? 'rien de rare à comparer' : (x.ecarts[k] >= 0 ? '+' : '') + x.ecarts[k] + ' écarts';
-    tr.append(element('td', {}, nomsDesSignaux[k]), element('td', {class: 'score'}, v === null ? '—' : v + ' %'), element('td', {class: 'score'}, ecart));
+    const ecart = v === null ? 'rien de rare à comparer' : (x.ecarts[k] >= 0 ? '+' : '') + x.ecarts[k].toFixed(1).replace('.', ',') + ' écarts';
+    tr.append(element('td', {}, nomsDesSignaux[k]), element('td', {class: 'score'}, v === null ? '—' : pourcent(v)), element('td', {class: 'score'}, ecart));
     table.appendChild(tr);
     if (v !== null && x.ecarts[k] >= margeSignalee) portent.push(nomsDesSignaux[k]);
   });
@@ -160,7 +160,7 @@ function rapprochement(p) {
     x.marques.forEach(m => {
       const li = element('li');
       li.append(element('span', {class: 'genre'}, m[0]), ' ', element('code', {}, m[1]),
-        ' — rareté ' + m[3] + ' %, ' + m[4].length + ' fois d\'un côté, ' + m[5].length + ' de l\'autre');
+        ' — rareté ' + pourcent(m[3]) + ', ' + m[4].length + ' fois d\'un côté, ' + m[5].length + ' de l\'autre');
       ul.appendChild(li);
     });
     section.appendChild(ul);
@@ -186,7 +186,7 @@ function fonctionsEnFace(detail, p, a, b) {
     const pastille = element('td', {class: 'pastille'}, String(k + 1));
     pastille.style.background = couleurs[k % couleurs.length];
     tr.append(pastille, element('td', {}, (x[0] || '(sans nom)') + ' ' + etendueEnTexte(a, x[1])),
-      element('td', {}, (x[2] || '(sans nom)') + ' ' + etendueEnTexte(b, x[3])), element('td', {class: 'score'}, x[4] + ' %'));
+      element('td', {}, (x[2] || '(sans nom)') + ' ' + etendueEnTexte(b, x[3])), element('td', {class: 'score'}, pourcent(x[4])));
     corps.appendChild(tr);
   });
   detail.appendChild(table);
@@ -216,9 +216,12 @@ function montrer(rang, vue) {
   const a = soumission(p.a), b = soumission(p.b);
   // Les noms mènent à la vue de chaque étudiant.
   const h2 = element('h2', {}, 'Paire ' + rang + ' : ');
-  h2.append(element('a', {href: '#etudiant-' + p.a}, a.nom), ' ~ ', element('a', {href: '#etudiant-' + p.b}, b.nom),
-    ' (' + p.score + ' %, blocs ' + p.score_blocs + ' %)');
+  h2.append(element('a', {href: '#etudiant-' + p.a}, nomComplet(p.a)), ' ~ ', element('a', {href: '#etudiant-' + p.b}, nomComplet(p.b)),
+    ' (' + pourcent(p.score) + ')');
   detail.appendChild(h2);
+  // Ce que chaque côté a en commun avec l'autre : la part de son texte, ses lignes.
+  detail.appendChild(element('p', {class: 'en-commun'}, 'En commun : ' + enCommun(p.couverture_a, p.lignes_a) + ' du texte ' +
+    deNom(a.nom) + ', ' + enCommun(p.couverture_b, p.lignes_b) + ' du texte ' + deNom(b.nom) + '.'));
   const navigation = element('p', {class: 'navigation'});
   [[-1, '← paire précédente (p)'], [1, 'paire suivante (n) →']].forEach(([pas, titre]) => {
     const r = voisine(rang, pas);
@@ -256,7 +259,7 @@ function montrerEtudiant(k) {
   const siennes = donnees.paires.filter(p => p.a === k || p.b === k).sort((x, y) => y.score - x.score || x.rang - y.rang);
   detail.appendChild(element('h2', {}, 'Étudiant : ' + donnees.noms[k]));
   detail.appendChild(element('p', {}, siennes.length
-    ? siennes.length + (siennes.length > 1 ? ' paires' : ' paire') + ' de ce rapport, de la plus forte à la plus faible :'
+    ? nombre(siennes.length) + (siennes.length > 1 ? ' paires' : ' paire') + ' de ce rapport, de la plus forte à la plus faible :'
     : 'Aucune paire de ce rapport : les sorties CSV et JSON donnent toutes les paires.'));
   const table = element('table', {class: 'etudiant'});
   const tete = element('tr');
@@ -265,7 +268,7 @@ function montrerEtudiant(k) {
   siennes.forEach(p => {
     const tr = element('tr');
     const autre = p.a === k ? p.b : p.a;
-    tr.append(element('td', {}, String(p.rang)), element('td', {class: 'score'}, p.score.toFixed(1) + ' %'));
+    tr.append(element('td', {}, nombre(p.rang)), element('td', {class: 'score'}, pourcent(p.score)));
     const avec = element('td');
     avec.appendChild(element('a', {href: '#etudiant-' + autre}, donnees.noms[autre]));
     const voir = element('td');
@@ -294,13 +297,13 @@ function sectionImprimee(p, seule) {
     return element('pre', {class: 'extrait'}, l.map((t, k) => String(e[1] + k).padStart(5) + '  ' + t).join('\n'));
   };
   const nomEtIdentifiant = k => donnees.noms[k] + (donnees.identifiants && donnees.identifiants[k] ? ' (identifiant ' + donnees.identifiants[k] + ')' : '');
-  section.appendChild(element('h3', {}, 'Paire ' + p.rang + ' : ' + a.nom + ' ~ ' + b.nom + ' (' + p.score + ' %)'));
+  section.appendChild(element('h3', {}, 'Paire ' + p.rang + ' : ' + a.nom + ' ~ ' + b.nom + ' (' + pourcent(p.score) + ')'));
   if (seule) {
     const dl = element('dl', {class: 'entete-imprime'});
     [['Classe', document.querySelector('body > p').textContent.split('.')[0] + '.'],
      ['Date', lu('Date')], ['Outil', lu('Outil')],
      ['Soumissions', nomEtIdentifiant(p.a) + ' ~ ' + nomEtIdentifiant(p.b)],
-     ['Scores', p.score + ' % (couvertures ' + p.couverture_a + ' % et ' + p.couverture_b + ' %), ' + (p.signalee ? 'signalée' : 'non signalée')]]
+     ['Scores', pourcent(p.score) + ' (en commun : ' + enCommun(p.couverture_a, p.lignes_a) + ' ~ ' + enCommun(p.couverture_b, p.lignes_b) + '), ' + (p.signalee ? 'signalée' : 'non signalée')]]
       .forEach(([k, v]) => { if (v) dl.append(element('dt', {}, k), element('dd', {}, v)); });
     section.appendChild(dl);
   }

@@ -166,10 +166,26 @@ void ecrireDonneesDeLaPage(const Rapport& r, std::span<const Detail> details,
     }
   }
   j += "],\n\"paires\":[";
-  // Les preuves des paires montrées, relues sur tous les fils.
+  // Les preuves des paires montrées, sur tous les fils : chaque soumission montrée relue une fois.
+  std::vector<std::size_t> montrees;
+  std::vector<std::size_t> preparee(n, SIZE_MAX);
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!montree[k]) continue;
+    preparee[k] = montrees.size();
+    montrees.push_back(k);
+  }
+  std::vector<PreuvesPreparees> preparees(montrees.size());
+  enParallele(
+      montrees.size(), r.fils,
+      [&](std::size_t k) { preparees[k] = preparerPreuves(r.classe, montrees[k]); },
+      [](std::size_t, std::size_t) {});
   std::vector<Preuves> preuves(paires.size());
   enParallele(
-      paires.size(), r.fils, [&](std::size_t k) { preuves[k] = preuvesDe(r.classe, paires[k]); },
+      paires.size(), r.fils,
+      [&](std::size_t k) {
+        const Paire& p = paires[k];
+        preuves[k] = preuvesDe(r.classe, p, preparees[preparee[p.a]], preparees[preparee[p.b]]);
+      },
       [](std::size_t, std::size_t) {});
   for (std::size_t k = 0; k < paires.size(); ++k) {
     const Paire& p = paires[k];

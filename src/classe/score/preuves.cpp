@@ -18,12 +18,8 @@ std::vector<std::string_view> textesDe(const Soumission& s) {
   return t;
 }
 
-// Les fonctions d'une soumission, leurs sous-arbres et leurs marques pesés par la classe.
-struct Fonctions {
-  std::vector<FonctionSituee> situees;
-  std::vector<SacPese> sousArbres;
-  std::vector<SacPese> marques;
-};
+using Fonctions = PreuvesPreparees::Fonctions;
+
 Fonctions fonctionsDe(const Soumission& s, const FrequencesDesSacs* f) {
   const std::vector<std::string_view> textes = textesDe(s);
   const ArbresDesFonctions arbres = arbresDesFonctions(textes);
@@ -118,19 +114,22 @@ Place placeDe(const Soumission& s, const Occurrence& o) {
   return {o.fichier, o.ligne, o.debut - debutDeLigne, o.texte.size()};
 }
 
+// Les marques d'une soumission où elles paraissent, rangées par hachage.
+std::vector<Occurrence> marquesRangees(const Soumission& s) {
+  std::vector<Occurrence> r;
+  pourChaqueMarque(textesDe(s), [&](const Occurrence& o) { r.push_back(o); });
+  std::sort(r.begin(), r.end(), [](const Occurrence& x, const Occurrence& y) {
+    return std::tie(x.hachage, x.fichier, x.debut) < std::tie(y.hachage, y.fichier, y.debut);
+  });
+  return r;
+}
+
 std::vector<MarquePartagee> marquesPartagees(const Soumission& a, const Soumission& b,
+                                             const std::vector<Occurrence>& dansA,
+                                             const std::vector<Occurrence>& dansB,
                                              const FrequencesDesSacs* f) {
   if (!f) return {};
   const FrequencesDeSacs& frequences = f->sacs[SacDesMarques];
-  const auto textesA = textesDe(a), textesB = textesDe(b);
-  std::vector<Occurrence> dansA, dansB;
-  pourChaqueMarque(textesA, [&](const Occurrence& o) { dansA.push_back(o); });
-  pourChaqueMarque(textesB, [&](const Occurrence& o) { dansB.push_back(o); });
-  const auto parHachage = [](const Occurrence& x, const Occurrence& y) {
-    return std::tie(x.hachage, x.fichier, x.debut) < std::tie(y.hachage, y.fichier, y.debut);
-  };
-  std::sort(dansA.begin(), dansA.end(), parHachage);
-  std::sort(dansB.begin(), dansB.end(), parHachage);
   std::vector<MarquePartagee> r;
   for (std::size_t i = 0, j = 0; i < dansA.size() && j < dansB.size();) {
     if (dansA[i].hachage < dansB[j].hachage) {
@@ -170,13 +169,23 @@ std::vector<MarquePartagee> marquesPartagees(const Soumission& a, const Soumissi
 
 }  // namespace
 
+PreuvesPreparees preparerPreuves(const Classe& classe, std::size_t k) {
+  const Soumission& s = classe.soumissions[k];
+  return {fonctionsDe(s, classe.frequences.get()), marquesRangees(s)};
+}
+
 Preuves preuvesDe(const Classe& classe, const Paire& p) {
+  return preuvesDe(classe, p, preparerPreuves(classe, p.a), preparerPreuves(classe, p.b));
+}
+
+Preuves preuvesDe(const Classe& classe, const Paire& p, const PreuvesPreparees& pa,
+                  const PreuvesPreparees& pb) {
   const Soumission& a = classe.soumissions[p.a];
   const Soumission& b = classe.soumissions[p.b];
   const FrequencesDesSacs* f = classe.frequences.get();
   Preuves r;
-  r.fonctions = enFace(fonctionsDe(a, f), fonctionsDe(b, f));
-  r.marques = marquesPartagees(a, b, f);
+  r.fonctions = enFace(pa.fonctions, pb.fonctions);
+  r.marques = marquesPartagees(a, b, pa.marques, pb.marques, f);
   const Echelles& e = classe.echelles;
   r.ecarts[0] = (p.pavage - e.pavage.mediane) / e.pavage.ecart;
   for (std::size_t sorte = 0; sorte < nombreDeSacs; ++sorte) {

@@ -68,7 +68,24 @@ constexpr double rareteMinimale = 0.25;
 constexpr std::size_t marquesMontrees = 40;
 constexpr std::size_t placesMontrees = 20;  // par marque et par côté
 
-// Les preuves de la paire p de la classe, ses soumissions dans l'ordre de la paire.
+// Ce que les preuves demandent d'une soumission, à calculer une fois pour toutes ses paires
+// montrées : ses fonctions (relues par l'analyseur C), leurs sous-arbres et leurs marques pesés
+// par la classe, et ses marques où elles paraissent, rangées par hachage.
+struct PreuvesPreparees {
+  struct Fonctions {
+    std::vector<FonctionSituee> situees;
+    std::vector<SacPese> sousArbres;
+    std::vector<SacPese> marques;
+  };
+  Fonctions fonctions;
+  std::vector<Occurrence> marques;
+};
+PreuvesPreparees preparerPreuves(const Classe& classe, std::size_t soumission);
+
+// Les preuves de la paire p de la classe, ses soumissions dans l'ordre de la paire, de ce qui a
+// été préparé pour chacune ; ou en le préparant.
+Preuves preuvesDe(const Classe& classe, const Paire& p, const PreuvesPreparees& a,
+                  const PreuvesPreparees& b);
 Preuves preuvesDe(const Classe& classe, const Paire& p);
 
 }  // namespace plagiat

@@ -310,9 +310,11 @@ void verifierArbres(std::string_view a, std::string_view b) {
 }
 
 // Les sacs des deux textes, pesés dans la classe d'eux deux, puis de trois (la troisième
-// soumission a les deux textes pour fichiers) : des cosinus de 0 à 1, symétriques, et chaque
-// texte contre lui-même au moins autant que contre un autre quand les deux pèsent. Le score que
-// combiner donne à chaque paire de ces trois soumissions, de 0 à 1.
+// soumission a les deux textes pour fichiers) : des cosinus de 0 à 1, symétriques, et l'un ou
+// l'autre texte contre lui-même au moins autant que l'un contre l'autre quand les deux pèsent
+// (la masse d'une marque rare au dénominateur laisse un petit sac contre lui-même sous ce
+// qu'il vaut contre un plus lourd, jamais au-dessus du plus lourd contre lui-même). Le score
+// que combiner donne à chaque paire de ces trois soumissions, de 0 à 1.
 void verifierSacs(std::string_view a, std::string_view b) {
   const std::array<Sacs, 3> sacs = {sacsDe({a}), sacsDe({b}), sacsDe({a, b})};
   for (const std::size_t n : {std::size_t{2}, std::size_t{3}}) {
@@ -329,7 +331,9 @@ void verifierSacs(std::string_view a, std::string_view b) {
           const double c = cosinus(p[x], p[y]);
           exiger(c >= 0 && c <= 1);
           exiger(c == cosinus(p[y], p[x]));
-          if (pese(p[x]) && pese(p[y])) exiger(cosinus(p[x], p[x]) >= c);
+          if (pese(p[x]) && pese(p[y])) {
+            exiger(std::max(cosinus(p[x], p[x]), cosinus(p[y], p[y])) >= c);
+          }
         }
       }
     }

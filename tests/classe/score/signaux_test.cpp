@@ -71,8 +71,10 @@ TEST(Signaux, CodeQuiNeCompilePas) {
 // les autres ont leur cosinus, le même dans les deux sens.
 TEST(Signaux, CeQuiPese) {
   std::vector<Soumission> classe(4);
-  classe[0].fichiers.push_back({"a.c", entiere, {}});
-  classe[1].fichiers.push_back({"b.c", entiere, {}});
+  // La même fonction, et un message que les deux seules ont.
+  const std::string avecMessage = entiere + "const char *message = \"compté\";\n";
+  classe[0].fichiers.push_back({"a.c", avecMessage, {}});
+  classe[1].fichiers.push_back({"b.c", avecMessage, {}});
   classe[2].fichiers.push_back({"c.c", "int main(void) { return 0; }\n", {}});
   classe[3].fichiers.push_back({"d.c", "int k;\n", {}});
   for (Soumission& s : classe) remplirSacs(s, {});

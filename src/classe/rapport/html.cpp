@@ -118,8 +118,8 @@ std::string execution(const Rapport& r) {
   if (r.execution != nullptr) {
     ajouter(h, "<dt>Signalement</dt><dd>une paire est signalée à partir de ",
             pourcentLu(r.execution->seuilDeSignalement),
-            " % (la médiane des scores de la classe plus trois écarts robustes, au moins 50 %, "
-            "toujours dès 95 %).</dd>\n");
+            " % : six écarts robustes, en moyenne sur ses signaux, au-dessus de la paire typique de "
+            "la classe, ou 95 % de code commun.</dd>\n");
   }
   return h + "</dl>\n</section>\n";
 }
@@ -293,9 +293,11 @@ void ecrireHtml(const Rapport& r, std::ostream& sortie) {
   h += styleDeLaPage;
   h += "</style>\n</head>\n<body>\n<h1>Rapport de plagiat-classe</h1>\n<p>" +
        echapperHtml(resume(r));
-  h += " Le score d'une paire est la part moyenne de leurs deux textes que couvrent de longues "
-       "suites communes, une fois la mise en page, les noms et les tournures équivalentes "
-       "effacés ; à côté, la part de chaque texte (sa couverture) et ses lignes en commun.</p>\n";
+  h += " Le score d'une paire dit de combien elle se détache de la paire typique de la classe "
+       "(5 %) sur quatre signaux : le code commun, les chaînes, constantes, appels et champs rares "
+       "partagés, la forme des calculs et les dépendances entre instructions ; à partir de 50 %, "
+       "elle est signalée. À côté, la part de chaque texte dans les suites communes (sa "
+       "couverture) et ses lignes en commun.</p>\n";
   h += execution(r);
   h += "<section id=\"vue\">\n<h2>Classement</h2>\n<p class=\"outils\"><label>Étudiant : <input "
        "id=\"filtre\" type=\"search\" placeholder=\"filtrer par nom\"></label>";

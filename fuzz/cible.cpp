@@ -1,7 +1,8 @@
 // Cible libFuzzer : toute la chaîne sur deux textes tirés des octets du fuzzer, la lecture de
-// ces octets comme une archive et comme un nom, l'arbre des fonctions des deux textes, et les
-// propriétés qui doivent tenir pour toute entrée.
+// ces octets comme une archive et comme un nom, l'arbre des fonctions des deux textes, leurs sacs
+// et le score combiné de leurs paires, et les propriétés qui doivent tenir pour toute entrée.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -16,11 +17,15 @@
 #include "classe/rapport/echappement.hpp"
 #include "classe/score/arbre.hpp"
 #include "classe/score/canonique.hpp"
+#include "classe/score/combinaison.hpp"
 #include "classe/score/comparaison.hpp"
 #include "classe/score/lexique.hpp"
 #include "classe/score/pavage.hpp"
 #include "classe/score/pavage_reference.hpp"
+#include "classe/score/rarete.hpp"
+#include "classe/score/sac.hpp"
 #include "classe/score/score_flux.hpp"
+#include "classe/score/signaux.hpp"
 #include "classe/score/soumission.hpp"
 #include "detection.hpp"
 
@@ -304,6 +309,47 @@ void verifierArbres(std::string_view a, std::string_view b) {
   }
 }
 
+// Les sacs des deux textes, pesés dans la classe d'eux deux, puis de trois (la troisième
+// soumission a les deux textes pour fichiers) : des cosinus de 0 à 1, symétriques, et l'un ou
+// l'autre texte contre lui-même au moins autant que l'un contre l'autre quand les deux pèsent
+// (la masse d'une marque rare au dénominateur laisse un petit sac contre lui-même sous ce
+// qu'il vaut contre un plus lourd, jamais au-dessus du plus lourd contre lui-même). Le score
+// que combiner donne à chaque paire de ces trois soumissions, de 0 à 1.
+void verifierSacs(std::string_view a, std::string_view b) {
+  const std::array<Sacs, 3> sacs = {sacsDe({a}), sacsDe({b}), sacsDe({a, b})};
+  for (const std::size_t n : {std::size_t{2}, std::size_t{3}}) {
+    for (std::size_t sorte = 0; sorte < nombreDeSacs; ++sorte) {
+      std::vector<const Sac*> classe;
+      for (std::size_t k = 0; k < n; ++k) classe.push_back(&sacs[k][sorte]);
+      const FrequencesDeSacs f = frequencesDeSacs(classe);
+      std::vector<SacPese> p;
+      for (std::size_t k = 0; k < n; ++k) {
+        p.push_back(peser(sacs[k][sorte], f, puissanceDeRarete));
+      }
+      for (std::size_t x = 0; x < n; ++x) {
+        for (std::size_t y = 0; y < n; ++y) {
+          const double c = cosinus(p[x], p[y]);
+          exiger(c >= 0 && c <= 1);
+          exiger(c == cosinus(p[y], p[x]));
+          if (pese(p[x]) && pese(p[y])) {
+            exiger(std::max(cosinus(p[x], p[x]), cosinus(p[y], p[y])) >= c);
+          }
+        }
+      }
+    }
+  }
+  std::vector<Soumission> classe;
+  classe.push_back(preparer("a", {{"a.c", std::string(a)}}));
+  classe.push_back(preparer("b", {{"b.c", std::string(b)}}));
+  classe.push_back(preparer("c", {{"a.c", std::string(a)}, {"b.c", std::string(b)}}));
+  for (Soumission& s : classe) remplirSacs(s, {});
+  ponderer(classe);
+  peserSacs(classe, puissanceDeRarete, classe.size(), 1);
+  std::vector<Paire> paires = comparerClasse(classe, 1, [](std::size_t, std::size_t) {});
+  combiner(paires);
+  for (const Paire& p : paires) exiger(p.score >= 0 && p.score <= 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
@@ -322,6 +368,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   verifierModele(reste.substr(0, coupure), reste.substr(coupure));
   verifierArchive(reste);
   verifierArbres(reste.substr(0, coupure), reste.substr(coupure));
+  verifierSacs(reste.substr(0, coupure), reste.substr(coupure));
 
   pourChaqueLigne(t1, [&](LigneDeBloc a) {
     pourChaqueLigne(t2, [&](LigneDeBloc b) {

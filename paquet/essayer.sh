@@ -54,7 +54,7 @@ done
 sortie="$("$copie/usr/bin/plagiat" "$racine/exemples/original.c" "$racine/exemples/copie.c")"
 [[ $sortie == *"Forte chance de plagiat"* ]] || echec "plagiat installé : $sortie"
 classe="$("$copie/usr/bin/plagiat-classe" --seuil 0.9 "$racine/tests/fixtures/classe")"
-[[ $classe == "4 soumissions, 6 paires ; 1 atteint 90.0 %."* ]] ||
+[[ $classe == "4 soumissions, 6 paires ; 1 atteint 90,0 %."* ]] ||
   echec "plagiat-classe installé : $classe"
 archive="$copie/passees.plagiat"
 "$copie/usr/bin/plagiat-archive" ajouter "$archive" "2024 tp" "$racine/tests/fixtures/classe" \

@@ -126,4 +126,26 @@ std::string texteLisible(std::string_view s) {
   return t;
 }
 
+std::string entierLu(unsigned long long n) {
+  const std::string chiffres = std::to_string(n);
+  std::string t;
+  for (std::size_t k = 0; k < chiffres.size(); ++k) {
+    if (k > 0 && (chiffres.size() - k) % 3 == 0) t += "\u202f";
+    t += chiffres[k];
+  }
+  return t;
+}
+
+std::string deNom(std::string_view nom) {
+  // Les voyelles, capitales et minuscules, avec leurs accents (sans le h, muet ou non).
+  static constexpr std::string_view voyelles[] = {
+      "a", "e", "i", "o", "u", "y", "A", "E", "I", "O", "U", "Y", "à", "â", "ä", "æ",
+      "é", "è", "ê", "ë", "î", "ï", "ô", "ö", "œ", "ù", "û", "ü", "ÿ", "À", "Â", "Ä",
+      "Æ", "É", "È", "Ê", "Ë", "Î", "Ï", "Ô", "Ö", "Œ", "Ù", "Û", "Ü", "Ÿ"};
+  for (const std::string_view v : voyelles) {
+    if (nom.starts_with(v)) return "d'" + std::string(nom);
+  }
+  return "de " + std::string(nom);
+}
+
 }  // namespace plagiat

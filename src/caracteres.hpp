@@ -37,4 +37,11 @@ std::string nomEnUtf8(std::string_view octets, CodageDesNoms codage);
 // forger une ligne, ni commander le terminal.
 std::string texteLisible(std::string_view octets);
 
+// "4 005" : un entier à la française, les milliers séparés par une espace fine insécable
+// (U+202F), pour ce que lit l'enseignant (messages, sorties texte et HTML).
+std::string entierLu(unsigned long long n);
+
+// "de Bob", "d'Arthur", "d'Éléonore" : la préposition devant un nom, élidée devant une voyelle.
+std::string deNom(std::string_view nom);
+
 }  // namespace plagiat

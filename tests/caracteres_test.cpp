@@ -42,3 +42,17 @@ TEST(Caracteres, NomEnUtf8) {
     EXPECT_EQ(lus.size(), 128u);  // un caractère distinct par octet
   }
 }
+
+// La préposition devant un nom, élidée devant une voyelle, accentuée ou capitale comprise.
+TEST(Caracteres, DeNom) {
+  const struct {
+    const char* nom;
+    const char* attendu;
+  } cas[] = {
+      {"Arthur", "d'Arthur"}, {"Éléonore", "d'Éléonore"}, {"ana.c", "d'ana.c"},
+      {"Yves", "d'Yves"},     {"Œdipe", "d'Œdipe"},       {"Bob", "de Bob"},
+      {"Hugo", "de Hugo"},    {"zoé", "de zoé"},          {"", "de "},
+      {"1er.c", "de 1er.c"},
+  };
+  for (const auto& c : cas) EXPECT_EQ(plagiat::deNom(c.nom), c.attendu) << c.nom;
+}

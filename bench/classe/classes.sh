@@ -9,6 +9,7 @@
 #   bench/classe/classes.sh                     les trois tailles, tous les cœurs et -j 2
 #   TAILLES="400 1600" FILS="15" bench/classe/classes.sh
 #   SIM=0 bench/classe/classes.sh               sans sim_c
+#   HTML="400" (par défaut)              tailles mesurées aussi avec --html (le rapport écrit)
 #   UN_FIL="400" (par défaut)            tailles mesurées aussi sur un seul fil (-j 1)
 #   REPRISES=3 (par défaut)              un seul fil et sim_c sur ces tailles : le meilleur de
 #                                        autant de passes, les temps de la machine variant
@@ -23,6 +24,7 @@ tailles="${TAILLES:-400 1600 5000}"
 fils="${FILS:-$(nproc) 2}"
 sim="${SIM:-1}"
 un_fil="${UN_FIL:-400}"
+html="${HTML-400}"
 reprises="${REPRISES:-3}"
 
 dossier="$(mktemp -d)"
@@ -58,6 +60,13 @@ for n in $tailles; do
     memoire[$n]="$ko"
     awk -v n="$n" -v j="$j" -v s="$s" -v ko="$ko" -v p="$paires" 'BEGIN {
       printf "| %12d | %8d | %10.2f | %12.1f | %12.0f |\n", n, j, s, ko / 1024, p / (s > 0 ? s : 0.01) }'
+    case " $html " in *" $n "*)
+      [ "$j" = 1 ] && continue
+      read -r s ko <<<"$(meilleure "$passes" 1 mesurer "$classe" -j "$j" --force --html "$dossier/rapport.html" "$dossier/c$n")"
+      awk -v n="$n" -v j="$j" -v s="$s" -v ko="$ko" -v p="$paires" 'BEGIN {
+        printf "| %12d | %8s | %10.2f | %12.1f | %12.0f |\n", n, j " --html", s, ko / 1024, p / (s > 0 ? s : 0.01) }'
+      ;;
+    esac
   done
   # Sur un seul fil, la comparaison seule aussi (sans la lecture, l'analyse ni l'écriture).
   case " $un_fil " in *" $n "*)

@@ -14,8 +14,10 @@
 #include "classe/passe/annees_passees.hpp"
 #include "classe/passe/archive_postgresql.hpp"
 #include "classe/passe/archive_sqlite.hpp"
+#include "classe/score/combinaison.hpp"
 #include "classe/score/parallele.hpp"
 #include "classe/score/signalement.hpp"
+#include "classe/score/signaux.hpp"
 
 namespace plagiat {
 
@@ -39,7 +41,13 @@ Modele lireModele(const DemandeDAnalyse& d, std::ostream& erreurs,
     misDeCote.insert(misDeCote.end(), lue.misDeCote.begin(), lue.misDeCote.end());
     fichiers.push_back(preparer(m, std::move(lue.fichiers)));
   }
-  return preparerModele(fichiers);
+  Modele modele = preparerModele(fichiers);
+  std::vector<std::string_view> textes;
+  for (const Soumission& f : fichiers) {
+    for (const Fichier& x : f.fichiers) textes.push_back(x.texte);
+  }
+  if (!textes.empty()) modele.sacs = sacsDe(textes);
+  return modele;
 }
 
 // Les archives des années passées, chacune une fois : la même donnée deux fois (par le même
@@ -120,6 +128,7 @@ Analyse analyserClasse(const DemandeDAnalyse& demande, std::ostream& erreurs, st
         SoumissionEntiere& s = lue.soumissions[k];
         soumissions[k] =
             preparer({std::move(s.nom), std::move(s.identifiant)}, std::move(s.fichiers), modele);
+        remplirSacs(soumissions[k], modele.sacs);
       },
       [](std::size_t, std::size_t) {});
   lue.soumissions = std::vector<SoumissionEntiere>();
@@ -162,13 +171,22 @@ Analyse analyserClasse(const DemandeDAnalyse& demande, std::ostream& erreurs, st
     ponderer(classe.soumissions, demande.rarete, classe.deLaClasse, passees.frequences,
              analyse.fils);
   }
+  // Les sacs des soumissions des années passées, puis tous pesés par la classe.
+  etape = "l'analyse des soumissions";
+  enParallele(
+      classe.soumissions.size() - classe.deLaClasse, analyse.fils,
+      [&](std::size_t k) { remplirSacs(classe.soumissions[classe.deLaClasse + k], modele.sacs); },
+      [](std::size_t, std::size_t) {});
+  classe.frequences = std::make_shared<const FrequencesDesSacs>(
+      peserSacs(classe.soumissions, demande.rarete, classe.deLaClasse, analyse.fils));
   etape = "la comparaison des paires";
   // Les scores de toutes les paires ; le détail des paires montrées vient à l'écriture,
   // morceau par morceau, pour que la mémoire ne croisse que de quelques octets par paire.
   analyse.paires = comparerClasse(classe.soumissions, analyse.fils, avancement, classe.deLaClasse,
                                   passees.paires);
+  classe.echelles = combiner(analyse.paires, classe.deLaClasse);
   ranger(analyse.paires, classe.soumissions, analyse.fils);
-  analyse.seuilDeSignalement = signaler(analyse.paires, classe.deLaClasse);
+  analyse.seuilDeSignalement = signaler(analyse.paires);
   signalerBornees(analyse.paires, classe, erreurs);
   return analyse;
 }

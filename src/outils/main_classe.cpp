@@ -29,7 +29,8 @@ namespace {
 
 constexpr std::string_view usage =
     "usage : plagiat-classe [--modele FICHIER]... [--archive ARCHIVE]... [--sauf-etiquette E]...\n"
-    "                       [--format texte|csv|json] [--html FICHIER] [--force] [--seuil S]\n"
+    "                       [--format texte|csv|json] [--html FICHIER] [--csv FICHIER]\n"
+    "                       [--json FICHIER] [--force] [--seuil S]\n"
     "                       [--tout] [--rarete P] [--taille-max MO] [-j N] CHEMIN...\n"
     "        plagiat-classe --help | --version\n";
 
@@ -51,8 +52,9 @@ constexpr std::string_view aide =
     "while, i++ et i = i + 1, a < b et b > a...) ; une suite que beaucoup de soumissions de la\n"
     "classe partagent y pèse peu, mais deux soumissions identiques sous cette forme ont\n"
     "toujours 100 %. Une paire est signalée quand son score se détache de ceux de la classe ou\n"
-    "atteint 95 %. Le score des blocs, à côté, est la plus petite des deux couvertures de leurs\n"
-    "blocs selon les règles de plagiat.\n"
+    "atteint 95 %. À côté, de chaque côté, la part de son texte dans ces suites (sa couverture)\n"
+    "et ses lignes en commun ; le CSV et le JSON gardent aussi le score des blocs, selon les\n"
+    "règles de plagiat.\n"
     "\n"
     "Options :\n"
     "  --modele FICHIER    code distribué aux étudiants (fichier ou dossier, option répétable) :\n"
@@ -66,10 +68,16 @@ constexpr std::string_view aide =
     "  --format F          sortie standard en texte (par défaut), csv ou json\n"
     "  --html FICHIER      écrit aussi un rapport HTML autonome dans FICHIER ; un fichier déjà\n"
     "                      là n'est remplacé que s'il est un rapport de plagiat-classe\n"
+    "  --csv FICHIER       écrit aussi les paires en CSV dans FICHIER\n"
+    "  --json FICHIER      écrit aussi les paires en JSON dans FICHIER\n"
+    "                      (avec --html, --csv ou --json, la sortie standard n'a que le bilan :\n"
+    "                      le résumé, les dix premières paires, les groupes, ce qui a été\n"
+    "                      écarté, où sont les rapports ; --format y remet le classement)\n"
     "  --force             remplace aussi un fichier qui n'est pas un rapport\n"
     "  --seuil S           les sorties texte et HTML listent les paires de score au moins S\n"
-    "                      (de 0 à 1) au lieu des paires signalées ; CSV et JSON les listent\n"
-    "                      toutes\n"
+    "                      au lieu des paires signalées ; CSV et JSON les listent toutes. S est\n"
+    "                      un pourcentage (80, 80 %, 80%, 72,5) ; un nombre de 0 à 1 se lit\n"
+    "                      comme avant (0.8 : 80 %), et 1 est 100 % (1 % s'écrit 1 %)\n"
     "  --tout              liste toutes les paires\n"
     "  --rarete P          puissance du poids de rareté dans la classe (par défaut 2 ; 0 :\n"
     "                      tous les symboles pèsent autant)\n"
@@ -96,15 +104,18 @@ const plagiat::LigneDeCommande ligne{
     usage,
     aide,
     {"--tout", "--force"},
-    {"--modele", "--archive", "--sauf-etiquette", "--format", "--html", "--seuil", "--taille-max",
-     "--rarete", "-j"},
-    {"--modele", "--archive", "--sauf-etiquette", "--format", "--html", "--force", "--seuil",
-     "--tout", "--taille-max", "--rarete", "-j", "--help", "--version"}};
+    {"--modele", "--archive", "--sauf-etiquette", "--format", "--html", "--csv", "--json",
+     "--seuil", "--taille-max", "--rarete", "-j"},
+    {"--modele", "--archive", "--sauf-etiquette", "--format", "--html", "--csv", "--json",
+     "--force", "--seuil", "--tout", "--taille-max", "--rarete", "-j", "--help", "--version"}};
 
 struct Options {
   plagiat::DemandeDAnalyse demande;
   Format format = Format::Texte;
+  bool formatDonne = false;  // --format : la sortie standard a ce format, même avec des fichiers
   std::optional<std::string> html;
+  std::optional<std::string> csv;
+  std::optional<std::string> json;
   std::optional<double> seuil;
   bool tout = false;
   bool force = false;  // --html remplace aussi un fichier qui n'est pas un rapport
@@ -120,7 +131,9 @@ bool lireOption(Options& o, std::string_view nom, const std::string& v, std::str
     o.force = true;
     return true;
   }
-  if ((nom == "--modele" || nom == "--archive" || nom == "--html") && v.empty()) {
+  if ((nom == "--modele" || nom == "--archive" || nom == "--html" || nom == "--csv" ||
+       nom == "--json") &&
+      v.empty()) {
     erreur = "chemin vide après " + std::string(nom);
     return false;
   }
@@ -132,7 +145,12 @@ bool lireOption(Options& o, std::string_view nom, const std::string& v, std::str
     o.demande.archives.push_back(v);
   } else if (nom == "--html") {
     o.html = v;
+  } else if (nom == "--csv") {
+    o.csv = v;
+  } else if (nom == "--json") {
+    o.json = v;
   } else if (nom == "--format") {
+    o.formatDonne = true;
     if (v == "texte") {
       o.format = Format::Texte;
     } else if (v == "csv") {
@@ -144,13 +162,12 @@ bool lireOption(Options& o, std::string_view nom, const std::string& v, std::str
       return false;
     }
   } else if (nom == "--seuil") {
-    double s = 0;
-    const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
-    if (ec != std::errc() || fin != v.data() + v.size() || !(s >= 0 && s <= 1)) {
-      erreur = "seuil invalide : " + v + " (un nombre de 0 à 1)";
+    const std::optional<double> s = plagiat::lireSeuil(v);
+    if (!s) {
+      erreur = "seuil invalide : " + v + " (un pourcentage de 0 à 100, 80 ou 80 %, ou de 0 à 1)";
       return false;
     }
-    o.seuil = s == 0 ? 0.0 : s;  // "-0" est 0
+    o.seuil = *s;
   } else if (nom == "--rarete") {
     double r = 0;
     const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), r);
@@ -193,6 +210,20 @@ struct Avancement {
   }
 };
 
+void ecrireAuFormat(const plagiat::Rapport& r, Format format, std::ostream& sortie) {
+  switch (format) {
+    case Format::Texte:
+      plagiat::ecrireTexte(r, sortie);
+      break;
+    case Format::Csv:
+      plagiat::ecrireCsv(r, sortie);
+      break;
+    case Format::Json:
+      plagiat::ecrireJson(r, sortie);
+      break;
+  }
+}
+
 int executer(int argc, char** argv, std::string& etape) {
   std::string erreur;
   Options o;
@@ -208,24 +239,34 @@ int executer(int argc, char** argv, std::string& etape) {
     return *statut;
   }
   o.demande.chemins = std::move(lue->arguments);
-  // Le rapport ne doit écraser aucune entrée, ni tomber dans un dossier d'entrée où il
-  // deviendrait une soumission.
-  if (o.html) {
-    std::vector<std::string> entrees = o.demande.chemins;
-    entrees.insert(entrees.end(), o.demande.modeles.begin(), o.demande.modeles.end());
-    entrees.insert(entrees.end(), o.demande.archives.begin(), o.demande.archives.end());
-    const std::string touchee = plagiat::entreeTouchee(*o.html, entrees);
-    if (!touchee.empty()) {
-      std::cerr << "plagiat-classe : le rapport " << plagiat::texteLisible(*o.html)
-                << " serait écrit sur une entrée ou dans un dossier d'entrée : "
-                << plagiat::texteLisible(touchee) << "\n"
+  // Les rapports demandés dans des fichiers, chacun avec son genre.
+  std::vector<plagiat::RapportEcrit> fichiers;
+  if (o.html) fichiers.push_back({"HTML", *o.html});
+  if (o.csv) fichiers.push_back({"CSV", *o.csv});
+  if (o.json) fichiers.push_back({"JSON", *o.json});
+  std::vector<std::string> entrees = o.demande.chemins;
+  entrees.insert(entrees.end(), o.demande.modeles.begin(), o.demande.modeles.end());
+  entrees.insert(entrees.end(), o.demande.archives.begin(), o.demande.archives.end());
+  for (std::size_t k = 0; k < fichiers.size(); ++k) {
+    const std::string& cible = fichiers[k].chemin;
+    // Un rapport ne doit écraser aucune entrée, ni tomber dans un dossier d'entrée où il
+    // deviendrait une soumission, ni un autre rapport de la même commande.
+    const std::string touchee = plagiat::entreeTouchee(cible, entrees);
+    std::vector<std::string> autres;
+    for (std::size_t m = 0; m < k; ++m) autres.push_back(fichiers[m].chemin);
+    const std::string autre = plagiat::entreeTouchee(cible, autres);
+    if (!touchee.empty() || !autre.empty()) {
+      std::cerr << "plagiat-classe : le rapport " << plagiat::texteLisible(cible)
+                << (touchee.empty() ? " serait écrit sur un autre rapport : "
+                                    : " serait écrit sur une entrée ou dans un dossier d'entrée : ")
+                << plagiat::texteLisible(touchee.empty() ? autre : touchee) << "\n"
                 << usage;
       return 2;
     }
     // Un fichier déjà là qui n'est pas un rapport (une entrée donnée à la place du rapport,
     // un document) n'est pas remplacé sans --force.
-    if (!o.force && !plagiat::remplacable(*o.html)) {
-      std::cerr << "plagiat-classe : le rapport " << plagiat::texteLisible(*o.html)
+    if (!o.force && !plagiat::remplacable(cible)) {
+      std::cerr << "plagiat-classe : le rapport " << plagiat::texteLisible(cible)
                 << " remplacerait un fichier qui n'est pas un rapport de plagiat-classe (--force "
                    "le remplace)\n"
                 << usage;
@@ -242,8 +283,9 @@ int executer(int argc, char** argv, std::string& etape) {
   } catch (const plagiat::ArretDAnalyse& e) {
     std::cerr << "plagiat-classe : " << plagiat::texteLisible(e.what()) << "\n";
     if (e.usage()) std::cerr << usage;
-    // Une sortie JSON reste un document, qui dit pourquoi il n'a pas de paires.
-    if (o.format == Format::Json && e.lu() != nullptr) {
+    // Une sortie JSON, sur la sortie standard ou dans son fichier, reste un document, qui dit
+    // pourquoi il n'a pas de paires.
+    if (e.lu() != nullptr && (o.format == Format::Json || o.json)) {
       const std::string message = e.what();
       plagiat::Rapport rapport{e.lu()->classe,
                                {},
@@ -253,7 +295,15 @@ int executer(int argc, char** argv, std::string& etape) {
                                e.lu()->misDeCote,
                                !o.demande.modeles.empty()};
       rapport.arret = &message;
-      plagiat::ecrireJson(rapport, std::cout);
+      if (o.format == Format::Json) plagiat::ecrireJson(rapport, std::cout);
+      if (o.json) {
+        plagiat::Remplacement sortie(*o.json);
+        if (sortie.erreur() == 0) plagiat::ecrireJson(rapport, sortie.flux());
+        if (const int x = sortie.valider(); x != 0) {
+          std::cerr << "plagiat-classe : écriture impossible du rapport "
+                    << plagiat::texteLisible(*o.json) << " (" << plagiat::raison(x) << ")\n";
+        }
+      }
     }
     return e.statut();
   }
@@ -279,26 +329,27 @@ int executer(int argc, char** argv, std::string& etape) {
   const std::vector<plagiat::Detail> details =
       plagiat::detaillerPourLesSorties(rapport, o.html.has_value());
   rapport.details = details;
-  switch (o.format) {
-    case Format::Texte:
-      plagiat::ecrireTexte(rapport, std::cout);
-      break;
-    case Format::Csv:
-      plagiat::ecrireCsv(rapport, std::cout);
-      break;
-    case Format::Json:
-      plagiat::ecrireJson(rapport, std::cout);
-      break;
+  // Avec des rapports dans des fichiers, la sortie standard n'a que le bilan, sauf --format.
+  // Il s'écrit avant eux : vers /dev/stdout, une page suit ce que la sortie standard a reçu.
+  if (!fichiers.empty() && !o.formatDonne) {
+    plagiat::ecrireBilan(rapport, fichiers, std::cout);
+  } else {
+    ecrireAuFormat(rapport, o.format, std::cout);
   }
-  if (o.html) {
-    etape = "l'écriture du rapport HTML";
-    // Vers /dev/stdout, la page suit ce que la sortie standard a déjà reçu.
+  for (const plagiat::RapportEcrit& f : fichiers) {
+    etape = "l'écriture du rapport " + f.genre;
     std::cout.flush();
-    plagiat::Remplacement page(*o.html);
-    if (page.erreur() == 0) plagiat::ecrireHtml(rapport, page.flux());
-    if (const int e = page.valider(); e != 0) {
+    plagiat::Remplacement sortie(f.chemin);
+    if (sortie.erreur() == 0) {
+      if (f.genre == "HTML") {
+        plagiat::ecrireHtml(rapport, sortie.flux());
+      } else {
+        ecrireAuFormat(rapport, f.genre == "CSV" ? Format::Csv : Format::Json, sortie.flux());
+      }
+    }
+    if (const int e = sortie.valider(); e != 0) {
       std::cerr << "plagiat-classe : écriture impossible du rapport "
-                << plagiat::texteLisible(*o.html) << " (" << plagiat::raison(e) << ")\n";
+                << plagiat::texteLisible(f.chemin) << " (" << plagiat::raison(e) << ")\n";
       return 1;
     }
   }

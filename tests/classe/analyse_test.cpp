@@ -45,7 +45,7 @@ TEST(Analyse, LaClasseDesTestsSansLOutil) {
   std::ostringstream texte;
   ecrireTexte(r, texte);
   EXPECT_EQ(texte.str().substr(0, texte.str().find('\n')),
-            "4 soumissions, 6 paires ; 1 atteint 90.0 %.");
+            "4 soumissions, 6 paires ; 1 atteint 90,0 %.");
 }
 
 // Ce qui arrête l'analyse, avec le statut et le message de l'outil.

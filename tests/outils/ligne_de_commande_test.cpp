@@ -87,8 +87,8 @@ TEST(Options, TailleEtFils) {
   EXPECT_EQ(lireTailleMax("1000000", erreur), 1'000'000'000'000u);
   for (const char* v : {"0", "1000001", "-1", "8M", "", " 8"}) {
     EXPECT_EQ(lireTailleMax(v, erreur), std::nullopt) << v;
-    EXPECT_EQ(erreur,
-              "taille invalide : " + std::string(v) + " (de 1 à 1000000 millions d'octets)");
+    EXPECT_EQ(erreur, "taille invalide : " + std::string(v) +
+                          " (de 1 à 1\u202f000\u202f000 millions d'octets)");
   }
   EXPECT_EQ(lireFils("1024", erreur), 1024u);
   for (const char* v : {"0", "1025", "2.5", "x"}) {

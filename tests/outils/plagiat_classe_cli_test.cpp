@@ -41,14 +41,17 @@ const std::string ancienRapport =
     "<!DOCTYPE html>\n<meta name=\"generator\" content=\"plagiat-classe\">\nancien\n";
 
 const std::string copieAttendue =
-    "1. 100.0 %  (blocs 100.0 %)  alice ~ bob\n"
-    "    tp.c:15-29 ~ src/tri.c:2-15, 87 jetons\n"
-    "    tp.c:4-13 ~ main.c:5-13, 52 jetons\n"
-    "    tp.c:31-37 ~ main.c:15-20, 40 jetons\n"
+    "1. 100,0 %  alice ~ bob\n"
+    // La part de chaque texte dans les suites communes, et ses lignes dans les trois tuiles :
+    // tp.c 15-29, 4-13, 31-37 ; src/tri.c 2-15, main.c 5-13 et 15-20.
+    "    en commun : 100,0 % ~ 100,0 % des textes, 32 ~ 29 lignes\n"
+    "    tp.c:15-29 ~ src/tri.c:2-15, 87 symboles\n"
+    "    tp.c:4-13 ~ main.c:5-13, 52 symboles\n"
+    "    tp.c:31-37 ~ main.c:15-20, 40 symboles\n"
     // La seule paire signalée fait le seul groupe.
     "\nGroupes : 1 groupe de soumissions dont chaque paire est signalée.\n"
-    "\n1. alice, bob : 2 soumissions, 1 paire signalée, la plus faible à 100.0 %\n"
-    "    100.0 %  alice ~ bob (rang 1)\n";
+    "\n1. alice, bob : 2 soumissions, 1 paire signalée, la plus faible à 100,0 %\n"
+    "    100,0 %  alice ~ bob (rang 1)\n";
 
 }  // namespace
 
@@ -56,7 +59,7 @@ TEST_F(ClasseCli, UnDossierParEtudiant) {
   // notes.txt n'est pas une soumission ; david.c en est une à lui seul.
   const Resultat r = lancer({"--seuil", "0.9", classe});
   EXPECT_EQ(r.statut, 0);
-  EXPECT_EQ(r.sortie, "4 soumissions, 6 paires ; 1 atteint 90.0 %.\n\n" + copieAttendue);
+  EXPECT_EQ(r.sortie, "4 soumissions, 6 paires ; 1 atteint 90,0 %.\n\n" + copieAttendue);
   EXPECT_EQ(r.erreurs, "");
 }
 
@@ -78,25 +81,30 @@ TEST_F(ClasseCli, SchemaCsv) {
   ASSERT_EQ(l.size(), 7u);  // toutes les paires, quel que soit le seuil
   EXPECT_EQ(l[0],
             "rang,score,score_blocs,a,b,couverture_a,couverture_b,couverture_blocs_a_b,"
-            "couverture_blocs_b_a,detection,tuiles,signalee");
+            "couverture_blocs_b_a,detection,tuiles,pavage,marques,sous_arbres,dependances,ecart,"
+            "signalee");
   double precedent = 101;
   for (std::size_t k = 1; k < l.size(); ++k) {
     const std::vector<std::string> c = champs(l[k]);
-    ASSERT_EQ(c.size(), 12u) << l[k];
+    ASSERT_EQ(c.size(), 17u) << l[k];
     EXPECT_EQ(c[0], std::to_string(k));
     const double score = std::stod(c[1]);
     EXPECT_LE(score, precedent);
-    // Le score : deux tiers de la plus grande couverture, un tiers de la plus petite, chacun
-    // arrondi au dixième. Seule la copie est signalée.
+    // Le pavage : deux tiers de la plus grande couverture, un tiers de la plus petite, chacun
+    // arrondi au dixième ; les cosinus des sacs de 0 à 100 ; seule la copie est signalée.
     const double ca = std::stod(c[5]), cb = std::stod(c[6]);
-    EXPECT_NEAR(score, (2 * std::max(ca, cb) + std::min(ca, cb)) / 3, 0.051);
-    EXPECT_EQ(c[11], k == 1 ? "oui" : "non");
+    EXPECT_NEAR(std::stod(c[11]), (2 * std::max(ca, cb) + std::min(ca, cb)) / 3, 0.051);
+    for (std::size_t x = 12; x < 15; ++x) {
+      EXPECT_GE(std::stod(c[x]), 0);
+      EXPECT_LE(std::stod(c[x]), 100);
+    }
+    EXPECT_EQ(c[16], k == 1 ? "oui" : "non");
     EXPECT_EQ(std::stod(c[2]), std::min(std::stod(c[7]), std::stod(c[8])));
     precedent = score;
   }
   EXPECT_EQ(champs(l[1])[10],
-            "tp.c:15-29 ~ src/tri.c:2-15, 87 jetons; tp.c:4-13 ~ main.c:5-13, 52 jetons; "
-            "tp.c:31-37 ~ main.c:15-20, 40 jetons");
+            "tp.c:15-29 ~ src/tri.c:2-15, 87 symboles; tp.c:4-13 ~ main.c:5-13, 52 symboles; "
+            "tp.c:31-37 ~ main.c:15-20, 40 symboles");
 }
 
 TEST_F(ClasseCli, SchemaJson) {
@@ -109,8 +117,10 @@ TEST_F(ClasseCli, SchemaJson) {
                 "{\"rang\":1,\"a\":\"alice\",\"b\":\"bob\",\"score\":100,\"score_blocs\":100,"
                 "\"couverture_a\":100,\"couverture_b\":100,\"couverture_blocs_a_b\":100,"
                 "\"couverture_blocs_b_a\":100,\"verdict_de_plagiat\":\"Forte chance de plagiat\","
-                "\"detection\":1,\"signalee\":true,\"tuiles\":[{\"fichier_a\":\"tp.c\","
-                "\"lignes_a\":[15,29],\"fichier_b\":\"src/tri.c\",\"lignes_b\":[2,15],"
+                "\"detection\":1,\"signalee\":true,\"signaux\":{\"pavage\":100,\"marques\":79.4,"
+                "\"sous_arbres\":99.1,\"dependances\":97,\"ecart\":36.87},\"tuiles\":[{"
+                "\"fichier_a\":\"tp.c\",\"lignes_a\":[15,29],\"fichier_b\":\"src/"
+                "tri.c\",\"lignes_b\":[2,15],"
                 "\"jetons\":87},"),
             std::string::npos);
   EXPECT_NE(r.sortie.find("\"blocs\":[{\"fichier_a\":\"tp.c\",\"lignes_a\":[16,29],\"fichier_b\":"
@@ -204,8 +214,12 @@ TEST_F(ClasseCli, OptionsInvalides) {
   const std::vector<std::vector<std::string>> cas = {
       {},
       {"--format", "xml", classe},
-      {"--seuil", "2", classe},
-      {"--seuil", "0,5", classe},
+      // Un seuil n'est ni un pourcentage de 0 à 100 ni une part de 0 à 1.
+      {"--seuil", "101", classe},
+      {"--seuil", "-5", classe},
+      {"--seuil", "80 %%", classe},
+      {"--seuil", "%", classe},
+      {"--seuil", "0.5.1", classe},
       {"-j", "0", classe},
       {"--inconnue", classe},
       {classe, "--html"},
@@ -272,7 +286,7 @@ TEST_F(ClasseCli, RapportDansLeNavigateur) {
   const std::string dom = contenu(chemin("dom.html"));
   EXPECT_EQ(occurrences(dom, "<tr class=\"paire"), 1u);
   EXPECT_NE(dom.find("<h2>Paire 1 : <a href=\"#etudiant-0\">alice</a> ~ <a "
-                     "href=\"#etudiant-1\">bob</a> (100 %, blocs 100 %)</h2>"),
+                     "href=\"#etudiant-1\">bob</a> (100,0 %)</h2>"),
             std::string::npos);
   // Les lignes des trois tuiles, de chaque côté : tp.c 15-29, 4-13 et 31-37 ; src/tri.c 2-15,
   // main.c 5-13 et 15-20.
@@ -280,14 +294,18 @@ TEST_F(ClasseCli, RapportDansLeNavigateur) {
   EXPECT_EQ(occurrences(dom, "data-appariement=\"0\""), 15u + 14);
   EXPECT_EQ(occurrences(dom, "class=\"tranche\""), 20u);  // la répartition des scores
 
-  // La seconde vue : les trois paires de blocs, 9 + 14 + 6 lignes de chaque côté.
-  ASSERT_EQ(std::system((chromium + "--dump-dom 'file://" + page + "#paire-1-blocs' >'" +
-                         chemin("dom.html") + "' 2>/dev/null")
-                            .c_str()),
-            0);
-  const std::string blocs = contenu(chemin("dom.html"));
-  EXPECT_EQ(occurrences(blocs, "class=\"ligne apparie\""), 58u);
-  EXPECT_EQ(occurrences(blocs, " class=\"apparie\""), 3u);  // les cases de la matrice
+  // La seconde vue, à son adresse comme à celle d'avant (#paire-1-blocs) : les fonctions en face,
+  // chacune de sa couleur des deux côtés.
+  for (const char* vue : {"#paire-1-fonctions", "#paire-1-blocs"}) {
+    ASSERT_EQ(std::system((chromium + "--dump-dom 'file://" + page + vue + "' >'" +
+                           chemin("dom.html") + "' 2>/dev/null")
+                              .c_str()),
+              0);
+    const std::string fonctions = contenu(chemin("dom.html"));
+    EXPECT_NE(fonctions.find("<table class=\"suites fonctions\">"), std::string::npos) << vue;
+    EXPECT_GT(occurrences(fonctions, "class=\"ligne apparie\""), 40u) << vue;
+    EXPECT_EQ(occurrences(fonctions, "class=\"matrice\""), 0u) << vue;
+  }
 
   const std::string artefacts = PLAGIAT_ARTEFACTS;
   std::system(("mkdir -p '" + artefacts + "'").c_str());
@@ -447,7 +465,14 @@ bool estUnePage(const std::string& texte) {
 // Un tube, un périphérique ou la sortie standard reçoivent la page sans être remplacés ; un
 // lien reste un lien, et c'est le fichier qu'il désigne qui est remplacé.
 TEST_F(ClasseHostile, RapportSurUnTubeUnPeripheriqueOuUnLien) {
-  const std::string texte = "4 soumissions, 6 paires ; 1 atteint 90.0 %.\n\n" + copieAttendue;
+  // Avec --html, la sortie standard a le bilan, puis la page quand elle y va.
+  const auto bilan = [&](const std::string& page) {
+    return "4 soumissions, 6 paires ; 1 atteint 90,0 %.\n\nLa paire à partir de 90,0 % :\n1. "
+           "100,0 %  alice ~ bob\n\n1 groupe de soumissions dont chaque paire est signalée :\n1. "
+           "alice, bob (la plus faible de ses paires à 100,0 %)\n\nRapport HTML écrit : " +
+           page + "\n";
+  };
+  const std::string texte = bilan(chemin("sortie.html"));
   const auto verifier = [&](const std::string& nom, const Resultat& r) {
     EXPECT_EQ(r.statut, 0) << nom;
     EXPECT_EQ(r.erreurs, "") << nom;
@@ -513,7 +538,7 @@ TEST_F(ClasseHostile, ErreurDeLectureEcarteLaSoumission) {
   EXPECT_EQ(r.erreurs, "plagiat-classe : soumission écartée : carole (" + classe +
                            "/carole/tp.c : erreur d'entrée-sortie)\n");
   EXPECT_EQ(r.sortie,
-            "3 soumissions, 3 paires ; 1 atteint 90.0 %. 1 soumission écartée : carole.\n\n" +
+            "3 soumissions, 3 paires ; 1 atteint 90,0 %. 1 soumission écartée : carole.\n\n" +
                 copieAttendue);
 }
 
@@ -541,7 +566,7 @@ TEST_F(ClasseHostile, TubesEtCeQuiNEstPasUnFichier) {
   ASSERT_EQ(symlink((c + "/tube.c").c_str(), (c + "/lien.c").c_str()), 0);
   const Resultat r = lancer({"--seuil", "0.9", c});
   EXPECT_EQ(r.statut, 0);
-  EXPECT_EQ(r.sortie, "4 soumissions, 6 paires ; 1 atteint 90.0 %.\n\n" + copieAttendue);
+  EXPECT_EQ(r.sortie, "4 soumissions, 6 paires ; 1 atteint 90,0 %.\n\n" + copieAttendue);
   for (const char* nom : {"/tube.c", "/alice/tube.c", "/lien.c"}) {
     EXPECT_NE(r.erreurs.find("ignoré, pas un fichier ordinaire : " + c + nom), std::string::npos)
         << nom;
@@ -557,7 +582,7 @@ TEST_F(ClasseHostile, TaillesEtTravailBornes) {
   const Resultat r = lancer({"--seuil", "0.9", c});
   EXPECT_EQ(r.statut, 0);
   EXPECT_EQ(r.erreurs,
-            "plagiat-classe : soumission écartée : gros.c (plus de 8000000 octets de "
+            "plagiat-classe : soumission écartée : gros.c (plus de 8\u202f000\u202f000 octets de "
             "source (--taille-max))\n");
   EXPECT_NE(r.sortie.find("1 soumission écartée : gros.c."), std::string::npos);
   std::filesystem::remove(c + "/gros.c");
@@ -595,7 +620,7 @@ TEST_F(ClasseHostile, SousDossierIllisible) {
   EXPECT_EQ(r.statut, 0);
   EXPECT_EQ(r.erreurs, "plagiat-classe : soumission écartée : alice (dossier illisible : " + c +
                            "/alice/sub (permission refusée))\n");
-  EXPECT_EQ(r.sortie.rfind("3 soumissions, 3 paires ; 0 atteint 90.0 %. 1 soumission écartée : "
+  EXPECT_EQ(r.sortie.rfind("3 soumissions, 3 paires ; 0 atteint 90,0 %. 1 soumission écartée : "
                            "alice.\n",
                            0),
             0u)
@@ -614,13 +639,14 @@ TEST_F(ClasseHostile, NomsHostiles) {
   ASSERT_EQ(t.statut, 0);
   EXPECT_NE(t.sortie.find("  +a.c ~ =HYPERLINK(\"http-x\").c\n"), std::string::npos) << t.sortie;
   EXPECT_NE(t.sortie.find("  deux\\nlignes.c ~ r\xc3\xa9sum\xc3\xa9.c\n"), std::string::npos);
-  // Le résumé, puis pour chacune des 6 paires une ligne vide, la sienne, celle de sa tuile ;
+  // Le résumé, puis pour chacune des 6 paires une ligne vide, la sienne, ce qu'elle a en commun,
+  // celle de sa tuile ;
   // les quatre copies identiques, signalées, font ensuite un groupe : une ligne vide, son
   // titre, une ligne vide, ses membres et ses six paires.
-  EXPECT_EQ(lignes(t.sortie).size(), 1u + 6 * 3 + 10);
+  EXPECT_EQ(lignes(t.sortie).size(), 1u + 6 * 4 + 10);
   EXPECT_NE(t.sortie.find(
                 "\n1. +a.c, =HYPERLINK(\"http-x\").c, deux\\nlignes.c, r\xc3\xa9sum\xc3\xa9.c : "
-                "4 soumissions, 6 paires signalées, la plus faible à 100.0 %\n"),
+                "4 soumissions, 6 paires signalées, la plus faible à 100,0 %\n"),
             std::string::npos);
 
   const Resultat c = lancer({"--format", "csv", chemin("h")});
@@ -754,7 +780,8 @@ TEST_F(ClasseHostile, DetectionSansBloc) {
   const std::string b = fichier("b.c", "int c;\n");
   const Resultat c = lancer({"--format", "csv", a, b});
   ASSERT_EQ(c.statut, 0);
-  EXPECT_EQ(lignes(c.sortie)[1], "1,0.0,0.0," + a + "," + b + ",0.0,0.0,0.0,0.0,,,non");
+  // Ni fonction ni littéral : des sacs qui ne pèsent rien, sans valeur ; rien de commun, 0.
+  EXPECT_EQ(lignes(c.sortie)[1], "1,0.0,0.0," + a + "," + b + ",0.0,0.0,0.0,0.0,,,0.0,,,,0,non");
   const Resultat j = lancer({"--format", "json", a, b});
   EXPECT_NE(j.sortie.find(",\"detection\":null,"), std::string::npos);
 }
@@ -781,7 +808,7 @@ TEST_F(ClasseHostile, OptionsAuxValeursLimites) {
   // "-0" est 0 ; -j=N comme --seuil=S.
   const Resultat r = lancer({"--seuil", "-0", "-j=3", "--taille-max=1", classe});
   EXPECT_EQ(r.statut, 0);
-  EXPECT_EQ(lignes(r.sortie)[0], "4 soumissions, 6 paires ; 6 atteignent 0.0 %.");
+  EXPECT_EQ(lignes(r.sortie)[0], "4 soumissions, 6 paires ; 6 atteignent 0,0 %.");
   // Une écriture impossible dit pourquoi.
   const Resultat e = lancer({"--html", chemin("absent/r.html"), classe});
   EXPECT_EQ(e.statut, 1);

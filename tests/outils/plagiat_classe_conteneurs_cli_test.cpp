@@ -48,20 +48,20 @@ TEST_F(ArchivesCli, ExportDePlateforme) {
   const Resultat r = lancer({"--seuil", "0.9", chemin("export.zip")});
   EXPECT_EQ(r.statut, 0);
   EXPECT_EQ(r.sortie,
-            "4 soumissions, 6 paires ; 1 atteint 90.0 %. 2 fichiers d'archive mis de côté.\n\n"
-            "1. 100.0 %  (blocs 100.0 %)  Alice Martin ~ Bob Durand\n"
-            "    tp.c:15-29 ~ rendu.zip/src/tri.c:2-15, 87 jetons\n"
-            "    tp.c:4-13 ~ rendu.zip/main.c:5-13, 52 jetons\n"
-            "    tp.c:31-37 ~ rendu.zip/main.c:15-20, 40 jetons\n"
+            "4 soumissions, 6 paires ; 1 atteint 90,0 %. 2 fichiers mis de côté.\n\n"
+            "1. 100,0 %  Alice Martin (100231) ~ Bob Durand (100232)\n"
+            "    en commun : 100,0 % ~ 100,0 % des textes, 32 ~ 29 lignes\n"
+            "    tp.c:15-29 ~ rendu.zip/src/tri.c:2-15, 87 symboles\n"
+            "    tp.c:4-13 ~ rendu.zip/main.c:5-13, 52 symboles\n"
+            "    tp.c:31-37 ~ rendu.zip/main.c:15-20, 40 symboles\n"
             "\nGroupes : 1 groupe de soumissions dont chaque paire est signalée.\n\n"
             "1. Alice Martin, Bob Durand : 2 soumissions, 1 paire signalée, la plus faible à "
-            "100.0 %\n"
-            "    100.0 %  Alice Martin ~ Bob Durand (rang 1)\n");
+            "100,0 %\n"
+            "    100,0 %  Alice Martin ~ Bob Durand (rang 1)\n");
+  // Le texte en ligne et le PDF, que donne toute plateforme, d'une ligne par genre.
   EXPECT_EQ(r.erreurs,
-            "plagiat-classe : mis de côté dans Alice Martin : onlinetext.html (pas une source C "
-            "(.c ou .h))\n"
-            "plagiat-classe : mis de côté dans David Petit : compte-rendu.pdf (pas une source C "
-            "(.c ou .h))\n");
+            "plagiat-classe : mis de côté : 1 texte en ligne (dans Alice Martin)\n"
+            "plagiat-classe : mis de côté : 1 PDF (dans David Petit)\n");
 
   const Resultat j = lancer({"--format", "json", chemin("export.zip")});
   ASSERT_EQ(j.statut, 0);
@@ -106,25 +106,27 @@ TEST_F(ArchivesCli, MemeClassementQueDepaquete) {
   ASSERT_EQ(d.size(), a.size());
   EXPECT_EQ(a[0],
             "rang,score,score_blocs,a,b,couverture_a,couverture_b,couverture_blocs_a_b,"
-            "couverture_blocs_b_a,detection,tuiles,signalee,identifiant_a,identifiant_b");
+            "couverture_blocs_b_a,detection,tuiles,pavage,marques,sous_arbres,dependances,ecart,"
+            "signalee,identifiant_a,identifiant_b");
   EXPECT_EQ(d[0], a[0]);
   for (std::size_t k = 1; k < a.size(); ++k) {
     std::vector<std::string> x = champs(a[k]), y = champs(d[k]);
-    ASSERT_EQ(x.size(), 14u) << a[k];
-    ASSERT_EQ(y.size(), 14u) << d[k];
+    ASSERT_EQ(x.size(), 19u) << a[k];
+    ASSERT_EQ(y.size(), 19u) << d[k];
     x.erase(x.begin() + 10);
     y.erase(y.begin() + 10);
     EXPECT_EQ(x, y) << k;
   }
-  EXPECT_EQ(champs(a[1])[10],
-            "tp.c:15-29 ~ rendu.zip/src/tri.c:2-15, 87 jetons; tp.c:4-13 ~ rendu.zip/main.c:5-13, "
-            "52 jetons; tp.c:31-37 ~ rendu.zip/main.c:15-20, 40 jetons");
+  EXPECT_EQ(
+      champs(a[1])[10],
+      "tp.c:15-29 ~ rendu.zip/src/tri.c:2-15, 87 symboles; tp.c:4-13 ~ rendu.zip/main.c:5-13, "
+      "52 symboles; tp.c:31-37 ~ rendu.zip/main.c:15-20, 40 symboles");
   const std::vector<std::string> premiere = champs(a[1]);
   EXPECT_EQ(premiere[3], "Alice Martin");
   EXPECT_EQ(premiere[4], "Bob Durand");
-  EXPECT_EQ(premiere[11], "oui");
-  EXPECT_EQ(premiere[12], "100231");
-  EXPECT_EQ(premiere[13], "100232");
+  EXPECT_EQ(premiere[16], "oui");
+  EXPECT_EQ(premiere[17], "100231");
+  EXPECT_EQ(premiere[18], "100232");
 }
 
 // Des archives déposées, nommées sur la ligne de commande, et un sujet distribué en archive.
@@ -161,7 +163,7 @@ TEST_F(ArchivesCli, ArchivesHostiles) {
   tronquee.resize(tronquee.size() / 2);
   const std::string illisible = chemin("classe/faux.zip");
   const auto ecartee = [](const char* nom) {
-    return std::string("2 soumissions, 1 paire ; 1 atteint 90.0 %. 1 soumission écartée : ") + nom +
+    return std::string("2 soumissions, 1 paire ; 1 atteint 90,0 %. 1 soumission écartée : ") + nom +
            ".";
   };
   const struct {
@@ -177,10 +179,11 @@ TEST_F(ArchivesCli, ArchivesHostiles) {
        "remonte par .., ignoré)\n"
        "plagiat-classe : mis de côté dans traversee.zip : /tmp/abs.c (chemin absolu ou qui "
        "remonte par .., ignoré)\n",
-       "3 soumissions, 3 paires ; 1 atteint 90.0 %. 2 fichiers d'archive mis de côté."},
+       "3 soumissions, 3 paires ; 1 atteint 90,0 %. 2 fichiers mis de côté."},
       {"bombe.zip",
        essai::archive("zip", {{"tp.c", carole}, {"bombe.c", "", Membre::Fichier, 100'000'000}}),
-       "plagiat-classe : soumission écartée : bombe.zip (plus de 8000000 octets de source "
+       "plagiat-classe : soumission écartée : bombe.zip (plus de 8\u202f000\u202f000 octets de "
+       "source "
        "(--taille-max))\n",
        ecartee("bombe.zip")},
       {"chiffree.zip", essai::archive("zip", {{"tp.c", carole}}, "secret"),
@@ -194,7 +197,7 @@ TEST_F(ArchivesCli, ArchivesHostiles) {
        essai::archive("tar", {{"tp.c", carole}, {"lien.c", "/etc/passwd", Membre::Lien}}),
        "plagiat-classe : mis de côté dans lien.tar : lien.c (lien symbolique ou physique, "
        "ignoré)\n",
-       "3 soumissions, 3 paires ; 1 atteint 90.0 %. 1 fichier d'archive mis de côté."},
+       "3 soumissions, 3 paires ; 1 atteint 90,0 %. 1 fichier mis de côté."},
       {"faux.zip", carole,
        "plagiat-classe : soumission écartée : faux.zip (" + illisible +
            " : format d'archive non reconnu)\n",
@@ -212,7 +215,7 @@ TEST_F(ArchivesCli, ArchivesHostiles) {
     EXPECT_EQ(r.erreurs, c.erreurs) << c.nom;
     ASSERT_FALSE(lignes(r.sortie).empty()) << c.nom;
     EXPECT_EQ(lignes(r.sortie)[0], c.resume) << c.nom;
-    EXPECT_NE(r.sortie.find("100.0 %  (blocs 100.0 %)  alice ~ bob\n"), std::string::npos) << c.nom;
+    EXPECT_NE(r.sortie.find("100,0 %  alice ~ bob\n"), std::string::npos) << c.nom;
   }
 }
 
@@ -233,10 +236,10 @@ TEST_F(ArchivesCli, NomsHostilesSurLErreurStandard) {
   EXPECT_EQ(r.erreurs,
             "plagiat-classe : mis de côté : lisez\\x1B[5m.txt (ni dossier, ni source C, ni "
             "archive : pas une soumission)\n"
-            "plagiat-classe : mis de côté dans bob : titre\\x1B]0;pirate\\x07.txt (pas une source "
-            "C (.c ou .h))\n"
             "plagiat-classe : soumission écartée : eve\\nplagiat-classe : soumission écartée : "
-            "alice (faux) (aucun fichier .c ni .h (mis de côté : notes.txt))\n");
+            "alice (faux) (aucun fichier .c ni .h (mis de côté : notes.txt))\n"
+            // Le fichier de bob qui n'est pas du C n'est que compté, à la fin.
+            "plagiat-classe : mis de côté : 1 autre fichier qui n'est pas du C (dans bob)\n");
 }
 
 // L'archive d'une classe qui ne se lit pas comme il faut : chaque cas le dit, nomme ce qui
@@ -297,7 +300,7 @@ TEST_F(ArchivesCli, ArchivesDeClasseAbimees) {
        "ignoré)\n"
        "plagiat-classe : mis de côté : C:/eve/tp.c (chemin absolu ou qui remonte par .., "
        "ignoré)\n",
-       "2 soumissions, 1 paire ; 1 signalée. 2 fichiers d'archive mis de côté."},
+       "2 soumissions, 1 paire ; 1 signalée. 2 fichiers mis de côté."},
       // Un membre de dix millions d'octets de zéros : au-delà de --taille-max, la lecture
       // s'arrête au lieu de tout décompresser, deux fois.
       {"bombe.tar.xz",
@@ -307,10 +310,11 @@ TEST_F(ArchivesCli, ArchivesDeClasseAbimees) {
                                  {"zoe/video.mp4", "", Membre::Fichier, 10'000'000}}),
        {"--taille-max", "1"},
        0,
-       "plagiat-classe : {} : zoe/video.mp4 : plus de 1000000 octets décompressés (--taille-max) "
+       "plagiat-classe : {} : zoe/video.mp4 : plus de 1\u202f000\u202f000 octets décompressés "
+       "(--taille-max) "
        "; la lecture s'arrête là, les entrées suivantes manquent\n"
        "plagiat-classe : soumission écartée : zoe (archive de la classe illisible : "
-       "zoe/video.mp4 : plus de 1000000 octets décompressés (--taille-max))\n",
+       "zoe/video.mp4 : plus de 1\u202f000\u202f000 octets décompressés (--taille-max))\n",
        "2 soumissions, 1 paire ; 1 signalée. 1 soumission écartée : zoe."},
   };
   for (const auto& c : cas) {
@@ -410,10 +414,13 @@ TEST_F(ArchivesCli, ModeleEtCheminDonneDeuxFois) {
   const Resultat m = lancer({"--format", "json", "--modele", sujet, classe});
   EXPECT_EQ(m.statut, 0);
   const std::string dans = "plagiat-classe : mis de côté dans " + sujet + " : ";
-  EXPECT_EQ(m.erreurs, dans + "sujet/TP.C (pas une source C (.c ou .h))\n" + dans +
-                           "sujet/lisez-moi.txt (pas une source C (.c ou .h))\n" + dans +
-                           "sujet/lien.c (lien symbolique ou physique, ignoré)\n" + dans +
-                           "../hors.c (chemin absolu ou qui remonte par .., ignoré)\n");
+  // Ce qui ressemble à une source a sa ligne ; le texte qui n'en est pas une, son genre.
+  EXPECT_EQ(m.erreurs,
+            dans + "sujet/TP.C (pas une source C (.c ou .h))\n" + dans +
+                "sujet/lien.c (lien symbolique ou physique, ignoré)\n" + dans +
+                "../hors.c (chemin absolu ou qui remonte par .., ignoré)\n" +
+                "plagiat-classe : mis de côté : 1 autre fichier qui n'est pas du C (dans " + sujet +
+                ")\n");
   EXPECT_NE(
       m.sortie.find("{\"soumission\":\"" + sujet +
                     "\",\"fichier\":\"sujet/TP.C\",\"raison\":\"pas une source C (.c ou .h)\"}"),

@@ -73,7 +73,7 @@ TEST_F(Echelle, DeuxMilleSoumissionsDansLaBorneDeMemoire) {
   const Resultat r = lancerBinaire(PLAGIAT_BINAIRE_plagiat_classe, {"-j", "2", chemin("classe")},
                                    std::nullopt, borne);
   ASSERT_EQ(r.statut, 0) << r.erreurs;
-  EXPECT_EQ(r.sortie.rfind("2000 soumissions, 1999000 paires ; ", 0), 0u)
+  EXPECT_EQ(r.sortie.rfind("2\u202f000 soumissions, 1\u202f999\u202f000 paires ; ", 0), 0u)
       << r.sortie.substr(0, 200);
 }
 

@@ -42,19 +42,21 @@ class PasseesCli : public DossierTemporaire {
       fichier(nom + "/" + etudiant + "/tp.c", texte);
     }
   }
-  // Le champ "score" de la paire JSON dont les noms sont a et b.
-  static std::string scoreDe(const std::string& json, const std::string& a, const std::string& b) {
+  // Le pavage de la paire JSON dont les noms sont a et b : le score, ramené à sa classe, dépend
+  // d'elle, non le pavage.
+  static std::string pavageDe(const std::string& json, const std::string& a, const std::string& b) {
     const std::string cle = "\"a\":\"" + a + "\",\"b\":\"" + b + "\",\"score\":";
     const std::size_t debut = json.find(cle);
     if (debut == std::string::npos) return "";
-    const std::size_t valeur = debut + cle.size();
+    const std::string pavage = "\"signaux\":{\"pavage\":";
+    const std::size_t valeur = json.find(pavage, debut) + pavage.size();
     return json.substr(valeur, json.find(',', valeur) - valeur);
   }
 };
 
 // Zoé a rendu cette année le programme de Bob, archivé l'an dernier : la paire est trouvée
 // (la soumission de la classe d'abord),
-// avec l'étiquette, au score qu'elle aurait si les deux classes n'en faisaient qu'une ; ce qui
+// avec l'étiquette, au pavage qu'elle aurait si les deux classes n'en faisaient qu'une ; ce qui
 // ne ressemble à rien de la classe ne la rejoint pas.
 TEST_F(PasseesCli, UneCopieDeLAnDernierEstTrouvee) {
   // Des programmes sans rien de commun avec ceux de programme().
@@ -95,17 +97,17 @@ TEST_F(PasseesCli, UneCopieDeLAnDernierEstTrouvee) {
   ASSERT_EQ(json.statut, 0) << json.erreurs;
   EXPECT_NE(json.sortie.find("\"soumissions\":[\"xavier\",\"yann\",\"zoe\"]"), std::string::npos);
   EXPECT_NE(json.sortie.find("\"etiquette\":\"2025 TP3\""), std::string::npos);
-  // Les deux classes en une : le même score pour la même paire.
+  // Les deux classes en une : le même pavage pour la même paire.
   std::filesystem::copy(chemin("an_dernier"), chemin("ensemble"),
                         std::filesystem::copy_options::recursive);
   std::filesystem::copy(chemin("cette_annee"), chemin("ensemble"),
                         std::filesystem::copy_options::recursive);
   const Resultat ensemble = classe({"--format", "json", chemin("ensemble")});
   ASSERT_EQ(ensemble.statut, 0) << ensemble.erreurs;
-  const std::string score = scoreDe(ensemble.sortie, "bob", "zoe");
+  const std::string score = pavageDe(ensemble.sortie, "bob", "zoe");
   ASSERT_FALSE(score.empty()) << ensemble.sortie.substr(0, 400);
   EXPECT_NE(score, "100");
-  EXPECT_EQ(scoreDe(json.sortie, "zoe", "bob"), score);
+  EXPECT_EQ(pavageDe(json.sortie, "zoe", "bob"), score);
 
   // La page compte à part la soumission de l'archive.
   const Resultat page = classe({"--html", chemin("rapport.html"), "--archive",

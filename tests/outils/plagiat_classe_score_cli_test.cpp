@@ -68,12 +68,23 @@ const std::string sommeCopiee =
     "  for (j = 0; j < nb; ++j)\n  {\n    if (tab[j] > 0)\n      total = total + tab[j];\n"
     "  }\n  return total;\n}\n";
 
-double scoreDe(const std::string& csv, const std::string& a, const std::string& b) {
+// La colonne `colonne` (1 : le score) de la ligne CSV de la paire a ~ b.
+double champDe(const std::string& csv, const std::string& a, const std::string& b,
+               std::size_t colonne) {
   const std::size_t ligne = csv.find("," + a + "," + b + ",");
   if (ligne == std::string::npos) return -1;
-  const std::size_t debut = csv.rfind('\n', ligne) + 1;
-  const std::size_t virgule = csv.find(',', debut);
-  return std::stod(csv.substr(virgule + 1));
+  std::size_t debut = csv.rfind('\n', ligne) + 1;
+  for (std::size_t c = 0; c < colonne; ++c) {
+    // Les tuiles, entre guillemets, ont des virgules.
+    debut = csv[debut] == '"' ? csv.find("\",", debut + 1) + 2 : csv.find(',', debut) + 1;
+  }
+  return std::stod(csv.substr(debut));
+}
+double scoreDe(const std::string& csv, const std::string& a, const std::string& b) {
+  return champDe(csv, a, b, 1);
+}
+double pavageDe(const std::string& csv, const std::string& a, const std::string& b) {
+  return champDe(csv, a, b, 11);
 }
 
 }  // namespace
@@ -87,7 +98,8 @@ TEST_F(ScoreCli, ModelePartageParTous) {
   fichier("classe/carole.c", modele + pairs);
   fichier("classe/david.c", modele + sommeCopiee);
   fichier("sujet.c", modele);
-  // Sans modèle et sans la rareté dans la classe, le code distribué fait des paires semblables.
+  // Sans modèle et sans la rareté dans la classe, le code distribué fait des paires de long
+  // pavage (que le score, rapporté à la classe, tient pour ordinaires).
   const Resultat brut = lancer({"--format", "csv", "--rarete", "0", chemin("classe")});
   const Resultat avec =
       lancer({"--format", "csv", "--modele", chemin("sujet.c"), chemin("classe")});
@@ -95,7 +107,7 @@ TEST_F(ScoreCli, ModelePartageParTous) {
   ASSERT_EQ(avec.statut, 0);
   for (const auto& [a, b] :
        {std::pair{"alice.c", "bob.c"}, {"alice.c", "carole.c"}, {"bob.c", "carole.c"}}) {
-    EXPECT_GT(scoreDe(brut.sortie, a, b), 60) << a << " ~ " << b << "\n" << brut.sortie;
+    EXPECT_GT(pavageDe(brut.sortie, a, b), 60) << a << " ~ " << b << "\n" << brut.sortie;
     EXPECT_LT(scoreDe(avec.sortie, a, b), 40) << a << " ~ " << b << "\n" << avec.sortie;
   }
   // La boucle de somme a la forme de celle du modèle : elle n'est pas retirée, et la copie se

@@ -16,7 +16,8 @@ evaluer_reecritures.py BINAIRE --classes DOSSIER --reecritures DOSSIER
 --modele       passe le code distribué de l'exercice (modeles/<exercice>.c, s'il existe)
 --naturelles   paires d'étudiants réels presque identiques, écartées des négatifs (par
                défaut paires_naturelles.csv du dossier parent de ce script)
---champ       la colonne du CSV qui sert de score (score par défaut, ou score_blocs)
+--champ       la colonne du CSV qui sert de score (score par défaut, pavage, marques,
+               sous_arbres, dependances, ecart ; vide compte 0)
 --detail       affiche aussi une ligne par réécriture
 Ce qui suit « -- » est passé tel quel à plagiat-classe.
 
@@ -202,14 +203,14 @@ def evaluer_exercice(args, ex, etiquettes, ecartees):
     detail = {}
     for p in lignes:
         a, b = nom(p["a"]), nom(p["b"])
-        s, sig = float(p[args["champ"]]), p["signalee"] == "oui"
+        s, sig = float(p[args["champ"]] or 0), p["signalee"] == "oui"
         if a in originaux or b in originaux:
             rr, autre = (a, b) if a in originaux else (b, a)
             if originaux[rr] == autre:
                 paires.append((s, REECRITURE, sig))
                 detail[rr] = {"original": autre, "score": s, "signalee": sig,
                               "score_outil": float(p["score"]),
-                              "score_blocs": float(p["score_blocs"]), "rang": int(p["rang"])}
+                              "score_blocs": float(p.get("score_blocs") or 0), "rang": int(p["rang"])}
             continue
         if a in copies or b in copies:
             c, autre = (a, b) if a in copies else (b, a)

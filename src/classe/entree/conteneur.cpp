@@ -191,7 +191,7 @@ bool Conteneur::passer() {
     }
     lus_ += static_cast<std::size_t>(n);
     if (lus_ > limite_) {
-      erreur_ = nomEnUtf8(nomCourant_, codageCourant_) + " : plus de " + std::to_string(limite_) +
+      erreur_ = nomEnUtf8(nomCourant_, codageCourant_) + " : plus de " + entierLu(limite_) +
                 " octets décompressés (--taille-max)";
       arretee_ = true;
       return false;

@@ -36,7 +36,10 @@ bool aLire(const fs::directory_entry& e, std::ostream& erreurs, std::string_view
   std::error_code ec;
   const fs::file_status statut = e.status(ec);
   if (fs::is_regular_file(statut)) return true;
-  erreurs << outil << " : ignoré, pas un fichier ordinaire : " << texteLisible(e.path().string());
+  // Le chemin tel qu'on l'écrirait : "relus//alice/tp.c", d'une classe donnée par "relus//",
+  // s'écrit "relus/alice/tp.c".
+  erreurs << outil << " : ignoré, pas un fichier ordinaire : "
+          << texteLisible(e.path().lexically_normal().string());
   if (ec) erreurs << " (" << raisonDe(ec) << ")";
   erreurs << "\n";
   return false;
@@ -337,7 +340,8 @@ SoumissionALire depuisDossier(std::string nom, const fs::path& dossier, std::ost
       s.fichiers.emplace_back(it->path(), dansLaSoumission);
     }
     if (ec) {
-      s.ecartee = "dossier illisible : " + courant.string() + " (" + raisonDe(ec) + ")";
+      s.ecartee =
+          "dossier illisible : " + courant.lexically_normal().string() + " (" + raisonDe(ec) + ")";
     }
   }
   std::sort(s.fichiers.begin(), s.fichiers.end(),

@@ -32,11 +32,16 @@ struct ClasseLue {
   std::vector<MisDeCote> misDeCote;
 };
 
-// "OUTIL : mis de côté[ dans SOUMISSION] : FICHIER (raison)", une ligne chacun sur `erreurs`.
+// "OUTIL : mis de côté[ dans SOUMISSION] : FICHIER (raison)", une ligne chacun sur `erreurs`,
+// sauf les fichiers courants (genreCourant) : une ligne par genre, à la fin,
+// "OUTIL : mis de côté : 12 textes en ligne, dans 12 soumissions (la liste est dans le rapport
+// HTML et le JSON)".
 void signalerMisDeCote(std::string_view outil, const std::vector<MisDeCote>& liste,
                        std::ostream& erreurs);
 
-// Lit les soumissions désignées, dans leur ordre ; "OUTIL : soumission écartée : NOM (raison)"
+// Lit les soumissions désignées, dans leur ordre ; ce qui est mis de côté est dit comme par
+// signalerMisDeCote, les fichiers courants de toute la classe résumés à la fin ;
+// "OUTIL : soumission écartée : NOM (raison)"
 // pour chacune qui ne peut l'être entière, "OUTIL : lien symbolique lu dans NOM : FICHIER (vers
 // CIBLE, dans la soumission)" pour chaque lien lu d'une soumission lue. `etape` dit ce qui se
 // lit.

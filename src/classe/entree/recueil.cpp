@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <map>
 
+#include "caracteres.hpp"
 #include "lecture.hpp"
 
 namespace plagiat {
@@ -72,7 +73,7 @@ void Recueil::ecarter(std::string raison) {
 }
 
 void Recueil::ecarterPourLaTaille() {
-  ecarter("plus de " + std::to_string(tailleMax_) + " octets de source (--taille-max)");
+  ecarter("plus de " + entierLu(tailleMax_) + " octets de source (--taille-max)");
 }
 
 void Recueil::ajouter(std::string nom, std::string texte) {
@@ -164,8 +165,7 @@ void Recueil::ouvrir(Conteneur& a, const EntreeDeConteneur& e, const std::string
                         : a.lire(octets, tailleMaxDeConteneur);
   if (c == Contenu::Illisible) return ecarter(nom + " : " + a.erreur());
   if (c == Contenu::TropGros) {
-    return ecarter(nom + " : archive de plus de " + std::to_string(tailleMaxDeConteneur) +
-                   " octets");
+    return ecarter(nom + " : archive de plus de " + entierLu(tailleMaxDeConteneur) + " octets");
   }
   Conteneur interieure = Conteneur::enMemoire(octets);
   conteneur(interieure, prefixe, profondeur, nom);

@@ -16,8 +16,7 @@ constexpr std::size_t liensMontres = 10;
 void ajouterGroupesTexte(const Rapport& r, std::string& t) {
   const std::vector<Groupe> groupes = grouper(r.paires, r.classe.soumissions.size());
   if (groupes.empty()) return;
-  ajouter(t, "\nGroupes : ", std::to_string(groupes.size()),
-          groupes.size() > 1 ? " groupes" : " groupe",
+  ajouter(t, "\nGroupes : ", nombreLu(groupes.size()), groupes.size() > 1 ? " groupes" : " groupe",
           " de soumissions dont chaque paire est signalée.\n");
   for (std::size_t g = 0; g < groupes.size(); ++g) {
     const Groupe& x = groupes[g];
@@ -26,18 +25,18 @@ void ajouterGroupesTexte(const Rapport& r, std::string& t) {
       if (m > 0) t += ", ";
       t += texteLisible(nomMontre(r.classe.soumissions[x.membres[m]]));
     }
-    ajouter(t, " : ", std::to_string(x.membres.size()), " soumissions, ",
-            std::to_string(x.signalees), x.signalees > 1 ? " paires signalées" : " paire signalée",
-            ", la plus faible à ", pourcent(r.paires[x.liens.back()].score), " %\n");
+    ajouter(t, " : ", nombreLu(x.membres.size()), " soumissions, ", nombreLu(x.signalees),
+            x.signalees > 1 ? " paires signalées" : " paire signalée", ", la plus faible à ",
+            pourcentLu(r.paires[x.liens.back()].score), " %\n");
     for (std::size_t m = 0; m < x.liens.size() && m < liensMontres; ++m) {
       const Paire& p = r.paires[x.liens[m]];
-      ajouter(t, "    ", pourcent(p.score), " %  ",
+      ajouter(t, "    ", pourcentLu(p.score), " %  ",
               texteLisible(nomMontre(r.classe.soumissions[p.a])), " ~ ",
               texteLisible(nomMontre(r.classe.soumissions[p.b])), " (rang ",
               std::to_string(x.liens[m] + 1), ")\n");
     }
     if (x.liens.size() > liensMontres) {
-      ajouter(t, "    et ", std::to_string(x.liens.size() - liensMontres), " autres paires\n");
+      ajouter(t, "    et ", nombreLu(x.liens.size() - liensMontres), " autres paires\n");
     }
   }
 }

@@ -25,8 +25,9 @@ namespace plagiat {
 
 namespace {
 
+// Un nombre montré (à la française) ; les adresses et les attributs gardent std::to_string.
 std::string nombre(std::size_t n) {
-  return std::to_string(n);
+  return nombreLu(n);
 }
 
 // Ce qui a été lancé : date, version, commande, soumissions lues et écartées, modèle, seuil.
@@ -102,28 +103,44 @@ std::string execution(const Rapport& r) {
       for (const Lignes& l : s.lignesRetirees) lignes += l.derniere - l.premiere + 1;
       plus = std::max(plus, partDuModele(s));
     }
-    ajouter(h, "retiré du flux de chaque soumission, ", std::to_string(lignes),
-            " lignes en tout (grisées dans les paires), jusqu'à ", pourcent(plus),
+    ajouter(h, "retiré du flux de chaque soumission, ", nombreLu(lignes),
+            " lignes en tout (grisées dans les paires), jusqu'à ", pourcentLu(plus),
             " % d'une soumission.<details><summary>Part retirée de chaque soumission</summary>",
-            echapperHtml(partsDuModele(r)), "</details></dd>\n");
+            echapperHtml(partsDuModele(r)), "</details>");
+    for (const std::string& phrase : phrasesDuModeleRendu(r)) {
+      ajouter(h, "<p class=\"modele-rendu\">", echapperHtml(phrase), "</p>");
+    }
+    h += "</dd>\n";
+  }
+  for (const std::string& conseil : conseilsDuModele(r)) {
+    ajouter(h, "<dt>Conseil</dt><dd class=\"conseil\">", echapperHtml(conseil), "</dd>\n");
   }
   if (r.execution != nullptr) {
     ajouter(h, "<dt>Signalement</dt><dd>une paire est signalée à partir de ",
-            pourcent(r.execution->seuilDeSignalement),
-            " % (la médiane des scores de la classe plus trois écarts robustes, au moins 50 %, "
-            "toujours dès 95 %).</dd>\n");
+            pourcentLu(r.execution->seuilDeSignalement),
+            " % : six écarts robustes, en moyenne sur ses signaux, au-dessus de la paire typique de "
+            "la classe, ou 95 % de code commun.</dd>\n");
   }
   return h + "</dl>\n</section>\n";
 }
 
-// Une ligne du classement.
+// "95,0 % (34 lignes)" : ce qu'un côté d'une paire a en commun avec l'autre.
+std::string enCommun(double couverture, std::size_t lignes) {
+  return pourcentLu(couverture) + " % (" + nombreLu(lignes) + (lignes > 1 ? " lignes)" : " ligne)");
+}
+
+// Une ligne du classement : le rang, le score, et de chaque côté la soumission (avec
+// l'identifiant de sa plateforme) et ce qu'elle a en commun avec l'autre.
 std::string rangee(const Rapport& r, const Paire& p, const Detail& d, std::size_t rang) {
   const std::string n = nombre(rang);
-  return "<tr class=\"paire\" id=\"rang-" + n + "\" data-rang=\"" + n + "\" tabindex=\"0\"" +
-         (p.signalee ? " data-signalee=\"1\"" : "") + "><td>" + n + "</td><td class=\"score\">" +
-         pourcent(p.score) + " %</td><td class=\"score\">" + pourcent(d.blocs.score) +
-         " %</td><td>" + echapperHtml(nomMontre(r.classe.soumissions[p.a])) + "</td><td>" +
-         echapperHtml(nomMontre(r.classe.soumissions[p.b])) + "</td></tr>\n";
+  const LignesEnCommun l = lignesEnCommun(r, p, d);
+  return "<tr class=\"paire\" id=\"rang-" + std::to_string(rang) + "\" data-rang=\"" +
+         std::to_string(rang) + "\" tabindex=\"0\"" + (p.signalee ? " data-signalee=\"1\"" : "") +
+         "><td>" + n + "</td><td class=\"score\">" + pourcentLu(p.score) + " %</td><td>" +
+         echapperHtml(nomEtIdentifiant(r.classe.soumissions[p.a])) + "</td><td class=\"score\">" +
+         enCommun(d.flux.couvertureA, l.a) + "</td><td>" +
+         echapperHtml(nomEtIdentifiant(r.classe.soumissions[p.b])) + "</td><td class=\"score\">" +
+         enCommun(d.flux.couvertureB, l.b) + "</td></tr>\n";
 }
 
 // La répartition des scores de toutes les paires, par tranches de 5 %, sur une échelle
@@ -207,12 +224,12 @@ std::string listeDesGroupes(const Rapport& r) {
     }
     ajouter(h, "</span> (", nombre(g.membres.size()), " soumissions, ", nombre(g.signalees),
             g.signalees > 1 ? " paires signalées" : " paire signalée", ", la plus faible à ",
-            pourcent(r.paires[g.liens.back()].score), " %)<ul>");
+            pourcentLu(r.paires[g.liens.back()].score), " %)<ul>");
     for (const std::size_t k : g.liens) {
       const Paire& p = r.paires[k];
-      ajouter(h, "<li><a href=\"#paire-", nombre(k + 1), "\">",
+      ajouter(h, "<li><a href=\"#paire-", std::to_string(k + 1), "\">",
               echapperHtml(nomMontre(r.classe.soumissions[p.a])), " ~ ",
-              echapperHtml(nomMontre(r.classe.soumissions[p.b])), "</a> ", pourcent(p.score),
+              echapperHtml(nomMontre(r.classe.soumissions[p.b])), "</a> ", pourcentLu(p.score),
               " %</li>");
     }
     h += "</ul></li>\n";
@@ -232,7 +249,9 @@ bool remplacable(const std::string& chemin) {
   debut.resize(static_cast<std::size_t>(f.gcount()));
   if (!f && !f.eof()) return false;  // illisible : rien n'en dit ce qu'il est
   return debut.empty() || debut.find(marqueDuRapport) != std::string::npos ||
-         debut.find("<title>plagiat-classe : rapport</title>") != std::string::npos;
+         debut.find("<title>plagiat-classe : rapport</title>") != std::string::npos ||
+         debut.starts_with("rang,score,") || debut.starts_with("{\"soumissions\":[") ||
+         debut.starts_with("{\"erreur\":");
 }
 
 std::size_t pairesDetailleesParLaPage(const Rapport& r) {
@@ -274,9 +293,11 @@ void ecrireHtml(const Rapport& r, std::ostream& sortie) {
   h += styleDeLaPage;
   h += "</style>\n</head>\n<body>\n<h1>Rapport de plagiat-classe</h1>\n<p>" +
        echapperHtml(resume(r));
-  h += " Le score d'une paire est la part moyenne de leurs deux textes que couvrent de longues "
-       "suites communes, une fois la mise en page, les noms et les tournures équivalentes "
-       "effacés. Le score des blocs est la plus petite des deux couvertures de leurs blocs.</p>\n";
+  h += " Le score d'une paire dit de combien elle se détache de la paire typique de la classe "
+       "(5 %) sur quatre signaux : le code commun, les chaînes, constantes, appels et champs rares "
+       "partagés, la forme des calculs et les dépendances entre instructions ; à partir de 50 %, "
+       "elle est signalée. À côté, la part de chaque texte dans les suites communes (sa "
+       "couverture) et ses lignes en commun.</p>\n";
   h += execution(r);
   h += "<section id=\"vue\">\n<h2>Classement</h2>\n<p class=\"outils\"><label>Étudiant : <input "
        "id=\"filtre\" type=\"search\" placeholder=\"filtrer par nom\"></label>";
@@ -290,9 +311,11 @@ void ecrireHtml(const Rapport& r, std::ostream& sortie) {
        "<div class=\"large\"><table id=\"classement\">\n<thead><tr>"
        "<th><button data-tri=\"rang\">rang</button></th>"
        "<th><button data-tri=\"score\">score</button></th>"
-       "<th><button data-tri=\"blocs\">blocs</button></th>"
        "<th><button data-tri=\"a\">soumission A</button></th>"
-       "<th><button data-tri=\"b\">soumission B</button></th></tr></thead>\n<tbody>\n";
+       "<th title=\"la part du texte de A dans ses suites communes avec B, et ses lignes\">A en "
+       "commun</th><th><button data-tri=\"b\">soumission B</button></th>"
+       "<th title=\"la part du texte de B dans ses suites communes avec A, et ses lignes\">B en "
+       "commun</th></tr></thead>\n<tbody>\n";
   for (std::size_t k = 0; k < listees.size(); ++k) {
     h += rangee(r, listees[k], details[k], k + 1);
     if (h.size() > (1 << 16)) {

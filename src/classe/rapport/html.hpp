@@ -18,24 +18,22 @@ constexpr std::size_t rangsDuClassement = 5000;
 constexpr std::size_t pairesEnPlus = 2000;
 // Une carte de toutes les paires jusqu'à tant de soumissions ; au-delà, elle ne se lit plus.
 constexpr std::size_t soumissionsDeLaCarte = 60;
-// Cases des matrices de blocs de toute la page au plus, et d'une paire.
-constexpr std::size_t casesDesMatrices = 1'000'000;
-constexpr std::size_t casesDeMatrice = 40'000;
 // Une ligne dont tous les symboles pèsent moins que cela est commune à la classe.
 constexpr float poidsCommun = 0.1f;
 
 // Ce qui dit qu'un fichier est un rapport de plagiat-classe, dans son en-tête.
 constexpr std::string_view marqueDuRapport = "<meta name=\"generator\" content=\"plagiat-classe\">";
 
-// Si le rapport peut s'écrire à `chemin` sans rien perdre : rien n'y est, un fichier vide, un
-// rapport de plagiat-classe (à sa marque, ou au titre des rapports d'avant elle), ou autre chose
+// Si un rapport peut s'écrire à `chemin` sans rien perdre : rien n'y est, un fichier vide, un
+// rapport de plagiat-classe (HTML à sa marque ou au titre des rapports d'avant elle, CSV à son
+// en-tête, JSON à sa première clé), ou autre chose
 // qu'un fichier ordinaire (un tube, un périphérique, que le rapport ne remplace pas). Un lien
 // se juge à ce qu'il désigne.
 bool remplacable(const std::string& chemin);
 
 // L'objet JSON des données de la page : les noms, la source de chaque soumission d'une paire
 // montrée (une seule fois), et les premières paires, autant que de `details`, avec leurs suites
-// communes, leurs blocs appariés et leur matrice de blocs.
+// communes, leurs signaux, leurs marques rares partagées et leurs fonctions en face.
 void ecrireDonneesDeLaPage(const Rapport& r, std::span<const Detail> details, std::ostream& sortie);
 
 }  // namespace plagiat

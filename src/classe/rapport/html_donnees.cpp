@@ -6,6 +6,8 @@
 #include "classe/rapport/echappement.hpp"
 #include "classe/rapport/html.hpp"
 #include "classe/score/groupes.hpp"
+#include "classe/score/parallele.hpp"
+#include "classe/score/preuves.hpp"
 
 namespace plagiat {
 
@@ -57,7 +59,7 @@ std::vector<std::vector<bool>> lignesCommunes(const Soumission& s) {
 }
 
 // La source d'une soumission : ses fichiers (en UTF-8 valide, lus comme du Windows-1252 s'ils
-// n'en sont pas), ses blocs, ses lignes reprises du modèle et ses lignes communes à la classe.
+// n'en sont pas), ses lignes reprises du modèle et ses lignes communes à la classe.
 void ajouterSource(std::string& j, const Soumission& s) {
   j += "{\"fichiers\":[";
   for (std::size_t f = 0; f < s.fichiers.size(); ++f) {
@@ -68,13 +70,6 @@ void ajouterSource(std::string& j, const Soumission& s) {
     ajouterChaineJson(j, t.texte);
     if (t.windows1252) j += ",\"windows1252\":true";
     j += '}';
-  }
-  j += "],\"blocs\":[";
-  for (std::size_t k = 0; k < s.blocs.size(); ++k) {
-    const Bloc& b = s.blocs[k];
-    j += k > 0 ? ",[" : "[";
-    ajouterEtendue(j, {b.fichier, b.premiere, b.derniere});
-    j += b.compte ? ",1]" : ",0]";
   }
   j += "],\"retirees\":[";
   for (std::size_t k = 0; k < s.lignesRetirees.size(); ++k) {
@@ -87,19 +82,55 @@ void ajouterSource(std::string& j, const Soumission& s) {
   j += "]}";
 }
 
-// La matrice des similitudes des blocs d'une paire, arrondies au centième.
-void ajouterMatrice(std::string& j, const Soumission& a, const Soumission& b) {
-  const Matrice m = similitudes(a.blocs, b.blocs);
-  j += '[';
-  for (std::size_t x = 0; x < m.blocsA; ++x) {
-    j += x > 0 ? ",[" : "[";
-    for (std::size_t y = 0; y < m.blocsB; ++y) {
-      if (y > 0) j += ',';
-      j += nombreJson(std::round(m(x, y) * 100) / 100);
+// Ce qui rapproche les deux soumissions d'une paire (preuves.hpp) : l'écart de chaque signal à
+// la classe, ses valeurs, les fonctions face à face et les marques rares partagées.
+void ajouterPreuves(std::string& j, const Paire& p, const Preuves& x) {
+  j += "{\"ecarts\":[";
+  for (std::size_t k = 0; k < x.ecarts.size(); ++k) {
+    if (k > 0) j += ',';
+    j += nombreJson(std::round(x.ecarts[k] * 10) / 10);
+  }
+  ajouter(j, "],\"signaux\":[", pourcentJson(p.pavage));
+  for (std::size_t k = 0; k < nombreDeSacs; ++k) {
+    j += ',';
+    j += p.signaux.pesent & (1u << k) ? pourcentJson(p.signaux.valeurs[k]) : "null";
+  }
+  j += "],\"fonctions\":[";
+  for (std::size_t k = 0; k < x.fonctions.size(); ++k) {
+    const FonctionsEnFace& f = x.fonctions[k];
+    j += k > 0 ? ",[" : "[";
+    ajouterChaineJson(j, texteMontre(f.a.nom).texte);
+    j += ",[";
+    ajouterEtendue(j, f.a.lignes);
+    j += "],";
+    ajouterChaineJson(j, texteMontre(f.b.nom).texte);
+    j += ",[";
+    ajouterEtendue(j, f.b.lignes);
+    ajouter(j, "],", pourcentJson(f.similitude), "]");
+  }
+  j += "],\"marques\":[";
+  static constexpr const char* genres[] = {"chaîne", "caractère", "nombre", "appel", "champ"};
+  for (std::size_t k = 0; k < x.marques.size(); ++k) {
+    const MarquePartagee& m = x.marques[k];
+    j += k > 0 ? ",[\"" : "[\"";
+    j += genres[static_cast<std::size_t>(m.genre)];
+    j += "\",";
+    ajouterChaineJson(j, texteMontre(m.texte).texte);
+    j += ',';
+    ajouterChaineJson(j, texteMontre(m.texteB).texte);
+    ajouter(j, ",", pourcentJson(m.rarete));
+    for (const std::vector<Place>* cote : {&m.dansA, &m.dansB}) {
+      j += ",[";
+      for (std::size_t q = 0; q < cote->size(); ++q) {
+        const Place& l = (*cote)[q];
+        ajouter(j, q > 0 ? ",[" : "[", std::to_string(l.fichier), ",", std::to_string(l.ligne),
+                "]");
+      }
+      j += ']';
     }
     j += ']';
   }
-  j += ']';
+  j += "]}";
 }
 
 }  // namespace
@@ -135,18 +166,38 @@ void ecrireDonneesDeLaPage(const Rapport& r, std::span<const Detail> details,
     }
   }
   j += "],\n\"paires\":[";
-  std::size_t cases = 0;
+  // Les preuves des paires montrées, sur tous les fils : chaque soumission montrée relue une fois.
+  std::vector<std::size_t> montrees;
+  std::vector<std::size_t> preparee(n, SIZE_MAX);
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!montree[k]) continue;
+    preparee[k] = montrees.size();
+    montrees.push_back(k);
+  }
+  std::vector<PreuvesPreparees> preparees(montrees.size());
+  enParallele(
+      montrees.size(), r.fils,
+      [&](std::size_t k) { preparees[k] = preparerPreuves(r.classe, montrees[k]); },
+      [](std::size_t, std::size_t) {});
+  std::vector<Preuves> preuves(paires.size());
+  enParallele(
+      paires.size(), r.fils,
+      [&](std::size_t k) {
+        const Paire& p = paires[k];
+        preuves[k] = preuvesDe(r.classe, p, preparees[preparee[p.a]], preparees[preparee[p.b]]);
+      },
+      [](std::size_t, std::size_t) {});
   for (std::size_t k = 0; k < paires.size(); ++k) {
     const Paire& p = paires[k];
     const Detail& d = details[k];
-    const Soumission& a = r.classe.soumissions[p.a];
-    const Soumission& b = r.classe.soumissions[p.b];
     j += k > 0 ? ",\n" : "\n";
     ajouter(j, "{\"rang\":", std::to_string(k + 1), ",\"a\":", std::to_string(p.a),
             ",\"b\":", std::to_string(p.b), ",\"score\":", pourcentJson(p.score),
             ",\"score_blocs\":", pourcentJson(d.blocs.score),
             ",\"couverture_a\":", pourcentJson(d.flux.couvertureA),
-            ",\"couverture_b\":", pourcentJson(d.flux.couvertureB),
+            ",\"couverture_b\":", pourcentJson(d.flux.couvertureB));
+    const LignesEnCommun l = lignesEnCommun(r, p, d);
+    ajouter(j, ",\"lignes_a\":", std::to_string(l.a), ",\"lignes_b\":", std::to_string(l.b),
             ",\"signalee\":", p.signalee ? "1" : "0", ",\"tuiles\":[");
     for (std::size_t m = 0; m < d.flux.tuiles.size(); ++m) {
       const Tuile& t = d.flux.tuiles[m];
@@ -157,22 +208,8 @@ void ecrireDonneesDeLaPage(const Rapport& r, std::span<const Detail> details,
       ajouterEtendue(j, e.b);
       ajouter(j, ",", std::to_string(t.longueur), "]");
     }
-    j += "],\"apparies\":[";
-    for (std::size_t m = 0; m < d.blocs.appariements.size(); ++m) {
-      const Appariement& x = d.blocs.appariements[m];
-      if (m > 0) j += ',';
-      ajouter(j, "[", std::to_string(x.blocA), ",", std::to_string(x.blocB), ",",
-              nombreJson(x.similitude), "]");
-    }
-    j += "],\"matrice\":";
-    // La matrice des paires signalées d'abord, tant que la page n'en a pas trop.
-    const std::size_t c = a.blocs.size() * b.blocs.size();
-    if (c <= casesDeMatrice && cases + c <= casesDesMatrices) {
-      cases += c;
-      ajouterMatrice(j, a, b);
-    } else {
-      j += "null";
-    }
+    j += "],\"preuves\":";
+    ajouterPreuves(j, p, preuves[k]);
     j += '}';
     if (j.size() > (1 << 20)) {
       sortie << j;

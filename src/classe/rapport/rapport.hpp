@@ -89,6 +89,19 @@ void ecrireJson(const Rapport& r, std::ostream& sortie);
 // Un fichier HTML qui se suffit : classement, carte des scores, paires côte à côte.
 void ecrireHtml(const Rapport& r, std::ostream& sortie);
 
+// Un rapport écrit dans un fichier : "HTML", "CSV" ou "JSON", et son chemin.
+struct RapportEcrit {
+  std::string genre;
+  std::string chemin;
+};
+// Le bilan de la sortie standard quand les rapports vont dans des fichiers : le résumé, les
+// premières paires listées, les groupes, ce qui a été écarté ou mis de côté d'inhabituel (les
+// fichiers courants d'une plateforme ne sont que comptés), et où est chaque rapport.
+void ecrireBilan(const Rapport& r, std::span<const RapportEcrit> ecrits, std::ostream& sortie);
+// Paires et groupes que montre le bilan, au plus.
+constexpr std::size_t pairesDuBilan = 10;
+constexpr std::size_t groupesDuBilan = 10;
+
 // Ce que partagent les sorties.
 
 // Ajoute les morceaux à la suite de `s`.
@@ -97,10 +110,21 @@ void ajouter(std::string& s, const Morceaux&... morceaux) {
   (s += ... += morceaux);
 }
 
-// "93.4" : un score de 0 à 1 en pourcentage, une décimale.
+// "93.4" : un score de 0 à 1 en pourcentage, une décimale, sous la forme des machines (CSV).
 std::string pourcent(double score);
+// "93,4" : le même à la française, pour les sorties texte et HTML.
+std::string pourcentLu(double score);
+// "4 005" : un entier à la française, les milliers séparés par une espace fine insécable
+// (U+202F), pour les sorties texte et HTML.
+std::string nombreLu(std::uint64_t n);
 // 93.4 : le même en nombre JSON.
 std::string pourcentJson(double score);
+
+// Les signaux d'une paire (combinaison.hpp) : son pavage, les cosinus de ses sacs (rien en CSV,
+// null en JSON, pour un sac qui ne pèse rien) et son écart moyen à la classe, au centième.
+constexpr const char* colonnesDesSignaux = "pavage,marques,sous_arbres,dependances,ecart";
+void ajouterSignauxCsv(std::string& l, const Paire& p);
+void ajouterSignauxJson(std::string& l, const Paire& p);
 
 // Vrai si une soumission de la classe a un identifiant de plateforme : CSV et JSON le donnent.
 bool avecIdentifiants(const Rapport& r);
@@ -120,13 +144,25 @@ struct EtenduesDeTuile {
 };
 EtenduesDeTuile etendues(const Rapport& r, const Paire& p, const Tuile& t);
 
-// "main.c:12-40 ~ tp.c:7-35, 57 jetons"
+// "main.c:12-40 ~ tp.c:7-35, 57 symboles"
 std::string preuve(const Rapport& r, const Paire& p, const Tuile& t);
 
 // "12 soumissions, 66 paires ; 3 signalées." (ou "3 atteignent 50.0 %." avec un seuil donné)
 // et, s'il y en a, "2 soumissions écartées : zoe, yann." puis "4 fichiers d'archive mis de
 // côté." (des octets tels quels : chaque sortie les échappe à sa façon).
 std::string resume(const Rapport& r);
+
+// Les lignes de chaque côté que tiennent les suites communes gardées d'une paire (ses plus
+// longues, Detail::flux.tuiles).
+struct LignesEnCommun {
+  std::size_t a = 0;
+  std::size_t b = 0;
+};
+LignesEnCommun lignesEnCommun(const Rapport& r, const Paire& p, const Detail& d);
+
+// "alice", ou "alice (100231)" avec l'identifiant de sa plateforme : le nom d'une soumission
+// dans les sorties texte et HTML.
+std::string nomEtIdentifiant(const Soumission& s);
 
 // La part de chaque soumission retirée comme reprise du modèle, de 0 à 1.
 double partDuModele(const Soumission& s);
@@ -136,7 +172,28 @@ double partDuModele(const Soumission& s);
 void ajouterGroupesTexte(const Rapport& r, std::string& t);
 void ajouterGroupesJson(const Rapport& r, std::string& j);
 
-// "Part retirée comme reprise du modèle : alice 31.2 %, bob 0.0 %." ; "" sans modèle.
+// "Part retirée comme reprise du modèle : alice 31,2 %, bob 0,0 %." ; "" sans modèle.
 std::string partsDuModele(const Rapport& r);
+
+// Les soumissions de la classe qui sont le modèle sans changement : tout ce qu'elles ont lu en
+// a été retiré.
+std::vector<std::size_t> modeleSansChangement(const Rapport& r);
+// "zoe a rendu le modèle sans le changer." : une phrase par soumission, dans l'ordre des noms.
+std::vector<std::string> phrasesDuModeleRendu(const Rapport& r);
+
+// Un fichier que beaucoup de soumissions de la classe ont tel quel (même nom, même texte) à
+// côté de leur propre code (il en fait moins des quatre cinquièmes) et qui compte encore dans
+// leurs scores : sans doute distribué avec le sujet. `paires` compte les
+// paires listées (pairesRetenues) dont les deux côtés l'ont.
+struct FichierRepandu {
+  std::string nom;
+  std::size_t soumissions = 0;
+  std::size_t paires = 0;
+};
+// Ceux qu'ont au moins trois soumissions et un cinquième de la classe, et qui font une paire
+// listée, du plus répandu au moins répandu.
+std::vector<FichierRepandu> fichiersRepandus(const Rapport& r);
+// Le conseil de les donner avec --modele, une phrase par fichier (des octets tels quels).
+std::vector<std::string> conseilsDuModele(const Rapport& r);
 
 }  // namespace plagiat

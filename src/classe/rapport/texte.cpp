@@ -49,13 +49,19 @@ void ajouterMisDeCoteJson(std::string& j, const Rapport& r) {
 void ecrireTexte(const Rapport& r, std::ostream& sortie) {
   std::string t = texteLisible(resume(r)) + "\n";
   if (r.avecModele) t += texteLisible(partsDuModele(r)) + "\n";
+  // Chacun de ceux qui ont rendu le modèle tel quel sur sa ligne, hors de la liste des parts.
+  for (const std::string& phrase : phrasesDuModeleRendu(r)) t += texteLisible(phrase) + "\n";
+  for (const std::string& conseil : conseilsDuModele(r)) t += texteLisible(conseil) + "\n";
   sortie << t;
   ecrireParMorceaux(r, pairesRetenues(r), sortie,
                     [&](std::size_t k, const Paire& p, const Detail& d, std::string& l) {
-                      ajouter(l, "\n", std::to_string(k + 1), ". ", pourcent(p.score),
-                              " %  (blocs ", pourcent(d.blocs.score), " %)  ",
-                              texteLisible(nomMontre(r.classe.soumissions[p.a])), " ~ ",
-                              texteLisible(nomMontre(r.classe.soumissions[p.b])), "\n");
+                      const LignesEnCommun c = lignesEnCommun(r, p, d);
+                      ajouter(l, "\n", std::to_string(k + 1), ". ", pourcentLu(p.score), " %  ",
+                              texteLisible(nomEtIdentifiant(r.classe.soumissions[p.a])), " ~ ",
+                              texteLisible(nomEtIdentifiant(r.classe.soumissions[p.b])),
+                              "\n    en commun : ", pourcentLu(d.flux.couvertureA), " % ~ ",
+                              pourcentLu(d.flux.couvertureB), " % des textes, ", nombreLu(c.a),
+                              " ~ ", nombreLu(c.b), c.a > 1 || c.b > 1 ? " lignes\n" : " ligne\n");
                       for (std::size_t m = 0; m < d.flux.tuiles.size() && m < preuvesMontrees;
                            ++m) {
                         l += "    " + texteLisible(preuve(r, p, d.flux.tuiles[m])) + "\n";
@@ -69,10 +75,12 @@ void ecrireTexte(const Rapport& r, std::ostream& sortie) {
 void ecrireCsv(const Rapport& r, std::ostream& sortie) {
   std::string t =
       "rang,score,score_blocs,a,b,couverture_a,couverture_b,couverture_blocs_a_b,"
-      "couverture_blocs_b_a,detection,tuiles";
+      "couverture_blocs_b_a,detection,tuiles,";
+  t += colonnesDesSignaux;
   // Les identifiants d'un export de plateforme, en deux colonnes de plus.
   const bool identifiants = avecIdentifiants(r);
-  t += identifiants ? ",signalee,identifiant_a,identifiant_b" : ",signalee";
+  t += ",signalee";
+  t += identifiants ? ",identifiant_a,identifiant_b" : "";
   // L'étiquette de l'archive d'où vient b, avec des années passées.
   const bool archives = avecArchives(r);
   t += archives ? ",etiquette_b\n" : "\n";
@@ -88,8 +96,10 @@ void ecrireCsv(const Rapport& r, std::ostream& sortie) {
                 champCsv(r.classe.soumissions[p.a].nom), ",",
                 champCsv(r.classe.soumissions[p.b].nom), ",", pourcent(d.flux.couvertureA), ",",
                 pourcent(d.flux.couvertureB), ",", pourcent(d.blocs.couvertureAB), ",",
-                pourcent(d.blocs.couvertureBA), ",", nombreCsv(d.detection), ",", champCsv(preuves),
-                ",", p.signalee ? "oui" : "non");
+                pourcent(d.blocs.couvertureBA), ",", nombreCsv(d.detection), ",",
+                champCsv(preuves));
+        ajouterSignauxCsv(l, p);
+        ajouter(l, ",", p.signalee ? "oui" : "non");
         if (identifiants) {
           ajouter(l, ",", champCsv(r.classe.soumissions[p.a].identifiant), ",",
                   champCsv(r.classe.soumissions[p.b].identifiant));
@@ -154,7 +164,9 @@ void ecrireJson(const Rapport& r, std::ostream& sortie) {
                 ",\"verdict_de_plagiat\":");
         ajouterChaineJson(l, verdict(d.detection));
         ajouter(l, ",\"detection\":", nombreJson(d.detection),
-                ",\"signalee\":", p.signalee ? "true" : "false", ",\"tuiles\":[");
+                ",\"signalee\":", p.signalee ? "true" : "false", ",\"signaux\":");
+        ajouterSignauxJson(l, p);
+        l += ",\"tuiles\":[";
         for (std::size_t m = 0; m < d.flux.tuiles.size() && m < preuvesMontrees; ++m) {
           const Tuile& t = d.flux.tuiles[m];
           if (m > 0) l += ',';

@@ -142,6 +142,8 @@ std::vector<Paire> comparerClasse(const std::vector<Soumission>& classe, unsigne
         const bool rebours = p.b >= dansLaClasse && b.nom < a.nom;  // voir aRebours
         const ScoreFlux s = rebours ? scorerFlux(b, a, exactes) : scorerFlux(a, b, exactes);
         p.score = s.score;
+        p.pavage = static_cast<float>(s.score);
+        p.signaux = signaux(a, b);
         p.bornee = s.borne || blocsBornes(a, b);
       },
       avancement);
@@ -161,6 +163,7 @@ void ranger(std::vector<Paire>& paires, const std::vector<Soumission>& classe, u
   // tout tri donne le même rang.
   const auto avant = [&](const Paire& x, const Paire& y) {
     if (x.score != y.score) return x.score > y.score;
+    if (x.ecart != y.ecart) return x.ecart > y.ecart;
     const auto cle = [&](const Paire& p) {
       return std::tie(classe[p.a].nom, classe[p.b].nom, p.a, p.b);
     };

@@ -1,5 +1,6 @@
-// La comparaison de toute une classe : chaque paire de soumissions reçoit son score (le
-// pavage de leurs flux, ScoreFlux), et ranger met les paires de la plus suspecte à la moins
+// La comparaison de toute une classe : chaque paire de soumissions reçoit ses signaux (le
+// pavage de leurs flux, ScoreFlux, et les cosinus de leurs sacs), que combiner réunit en son
+// score (combinaison.hpp), et ranger met les paires de la plus suspecte à la moins
 // suspecte. Le détail d'une paire (ses tuiles, la couverture de ses blocs, son score de
 // détection) se calcule ensuite pour les seules paires montrées.
 #pragma once
@@ -13,6 +14,7 @@
 #include "classe/score/classe.hpp"
 #include "classe/score/score_blocs.hpp"
 #include "classe/score/score_flux.hpp"
+#include "classe/score/signaux.hpp"
 #include "classe/score/soumission.hpp"
 
 namespace plagiat {
@@ -22,7 +24,10 @@ namespace plagiat {
 struct Paire {
   std::uint32_t a = 0;
   std::uint32_t b = 0;
-  double score = 0;       // celui de ScoreFlux, qui range les paires
+  double score = 0;       // le score de la classe (combinaison.hpp), qui range les paires
+  float pavage = 0;       // celui du pavage de leurs flux (ScoreFlux)
+  Signaux signaux = {};   // ceux de leurs sacs (signaux.hpp)
+  float ecart = 0;        // l'écart moyen de leurs signaux à la classe (combinaison.hpp)
   bool bornee = false;    // une borne de travail arrête le score des blocs ou le pavage
   bool signalee = false;  // son score atteint le seuil de signalement de la classe
 };
@@ -69,7 +74,8 @@ Detail detailler(const Classe& classe, const Paire& p);
 // Le détail de ces paires de la classe, sur `fils` fils, dans leur ordre.
 std::vector<Detail> detailler(const Classe& classe, std::span<const Paire> paires, unsigned fils);
 
-// Du plus haut score au plus bas ; à score égal, dans l'ordre des noms. Sur `fils` fils, le
+// Du plus haut score au plus bas ; à score égal, du plus grand écart moyen au plus petit (deux
+// paires à 100 %), puis dans l'ordre des noms. Sur `fils` fils, le
 // même ordre.
 void ranger(std::vector<Paire>& paires, const std::vector<Soumission>& classe, unsigned fils = 1);
 

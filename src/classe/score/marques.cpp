@@ -1,12 +1,12 @@
 #include "classe/score/marques.hpp"
 
 #include <algorithm>
-#include <cmath>
+#include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "classe/score/lexique.hpp"
-#include "classe/score/rarete.hpp"
 
 namespace plagiat {
 
@@ -40,6 +40,19 @@ std::string nombre(std::string_view t) {
   return s;
 }
 
+// Les mots du C qu'une parenthèse suit sans qu'ils soient un appel.
+bool motSuiviDeParenthese(std::string_view t) {
+  static constexpr std::string_view mots[] = {
+      "if",         "while",         "for",      "switch",         "return",        "sizeof",
+      "_Alignof",   "alignof",       "_Generic", "_Static_assert", "static_assert", "typeof",
+      "__typeof__", "__attribute__", "asm",      "__asm__",        "case",          "do",
+      "else"};
+  for (const std::string_view m : mots) {
+    if (t == m) return true;
+  }
+  return false;
+}
+
 bool est(const Lexeme& l, std::string_view texte) {
   return l.genre == Genre::Op && l.texte == texte;
 }
@@ -70,7 +83,8 @@ std::uint64_t marque(GenreDeMarque genre, std::string_view texte) {
   return fnv(static_cast<std::uint8_t>(genre), texte);
 }
 
-Marques marquesDe(const std::vector<std::string_view>& textes, const Marques& retirees) {
+void pourChaqueMarque(const std::vector<std::string_view>& textes,
+                      const std::function<void(const Occurrence&)>& voir) {
   std::vector<std::vector<Lexeme>> lexemes;
   lexemes.reserve(textes.size());
   std::set<std::string_view> definies;
@@ -78,83 +92,51 @@ Marques marquesDe(const std::vector<std::string_view>& textes, const Marques& re
     lexemes.push_back(lexer(t));
     definitions(lexemes.back(), definies);
   }
-  std::vector<std::uint64_t> toutes;
-  for (const std::vector<Lexeme>& l : lexemes) {
+  for (std::size_t f = 0; f < lexemes.size(); ++f) {
+    const std::vector<Lexeme>& l = lexemes[f];
     for (std::size_t i = 0; i < l.size(); ++i) {
       const Lexeme& x = l[i];
+      Occurrence o;
+      o.fichier = f;
+      o.ligne = x.ligne;
+      o.debut = static_cast<std::size_t>(x.texte.data() - textes[f].data());
+      o.texte = x.texte;
       switch (x.genre) {
         case Genre::Chaine:
-          toutes.push_back(marque(GenreDeMarque::Chaine, x.texte));
+          o.genre = GenreDeMarque::Chaine;
+          o.hachage = marque(o.genre, x.texte);
           break;
         case Genre::Caractere:
-          toutes.push_back(marque(GenreDeMarque::Caractere, x.texte));
+          o.genre = GenreDeMarque::Caractere;
+          o.hachage = marque(o.genre, x.texte);
           break;
         case Genre::Nombre:
-          toutes.push_back(marque(GenreDeMarque::Nombre, nombre(x.texte)));
+          o.genre = GenreDeMarque::Nombre;
+          o.hachage = marque(o.genre, nombre(x.texte));
           break;
         case Genre::Id:
           if (i > 0 && (est(l[i - 1], ".") || est(l[i - 1], "->"))) {
-            toutes.push_back(marque(GenreDeMarque::Champ, x.texte));
-          } else if (i + 1 < l.size() && est(l[i + 1], "(") && !definies.contains(x.texte)) {
-            toutes.push_back(marque(GenreDeMarque::Appel, x.texte));
+            o.genre = GenreDeMarque::Champ;
+          } else if (i + 1 < l.size() && est(l[i + 1], "(") && !definies.contains(x.texte) &&
+                     !motSuiviDeParenthese(x.texte)) {
+            o.genre = GenreDeMarque::Appel;
+          } else {
+            continue;
           }
+          o.hachage = marque(o.genre, x.texte);
           break;
         case Genre::Op:
-          break;
+          continue;
       }
+      voir(o);
     }
   }
-  std::sort(toutes.begin(), toutes.end());
-  Marques m;
-  for (std::size_t i = 0; i < toutes.size();) {
-    std::size_t j = i;
-    while (j < toutes.size() && toutes[j] == toutes[i]) ++j;
-    const bool retiree = std::binary_search(
-        retirees.comptes.begin(), retirees.comptes.end(), std::make_pair(toutes[i], 0u),
-        [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (!retiree) m.comptes.emplace_back(toutes[i], static_cast<std::uint32_t>(j - i));
-    i = j;
-  }
-  return m;
 }
 
-FrequencesDesMarques frequencesDesMarques(const std::vector<const Marques*>& classe) {
-  FrequencesDesMarques f;
-  f.soumissions = classe.size();
-  for (const Marques* m : classe) {
-    for (const auto& [h, n] : m->comptes) ++f.parMarque[h];
-  }
-  return f;
-}
-
-double scorerMarques(const Marques& a, const Marques& b, const FrequencesDesMarques& frequences,
-                     double puissance) {
-  const auto poids = [&](std::uint64_t h, std::uint32_t n) {
-    const auto f = frequences.parMarque.find(h);
-    const double w = poidsDeRarete(f == frequences.parMarque.end() ? 0 : f->second,
-                                   frequences.soumissions, puissance);
-    return w * (1 + std::log(static_cast<double>(n)));
-  };
-  double na = 0;
-  double nb = 0;
-  double produit = 0;
-  for (const auto& [h, n] : a.comptes) na += std::pow(poids(h, n), 2);
-  for (const auto& [h, n] : b.comptes) nb += std::pow(poids(h, n), 2);
-  if (na <= 0 || nb <= 0) return 0;
-  // Les deux sacs sont rangés : un seul parcours.
-  for (std::size_t i = 0, j = 0; i < a.comptes.size() && j < b.comptes.size();) {
-    if (a.comptes[i].first < b.comptes[j].first) {
-      ++i;
-    } else if (b.comptes[j].first < a.comptes[i].first) {
-      ++j;
-    } else {
-      produit += poids(a.comptes[i].first, a.comptes[i].second) *
-                 poids(b.comptes[j].first, b.comptes[j].second);
-      ++i;
-      ++j;
-    }
-  }
-  return std::clamp(produit / (std::sqrt(na * nb) + 1.0), 0.0, 1.0);
+Sac marquesDe(const std::vector<std::string_view>& textes, const Sac& retirees) {
+  std::vector<std::uint64_t> toutes;
+  pourChaqueMarque(textes, [&](const Occurrence& o) { toutes.push_back(o.hachage); });
+  return sacDe(std::move(toutes), retirees);
 }
 
 }  // namespace plagiat

@@ -50,6 +50,8 @@ Soumission Soumission::copier() const {
   c.poidsTotal = poidsTotal;
   c.identifiant = identifiant;
   c.etiquette = etiquette;
+  c.sacs = sacs;
+  c.sacsPeses = sacsPeses;
   return c;
 }
 

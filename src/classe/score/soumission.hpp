@@ -2,6 +2,7 @@
 // canonique codé avec l'origine de chaque symbole. preparer la construit depuis les textes de
 // ses fichiers ; exclureModele en retire ce qui reprend le code distribué.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -11,6 +12,7 @@
 
 #include "analysis.hpp"
 #include "classe/score/pavage.hpp"
+#include "classe/score/sac.hpp"
 
 namespace plagiat {
 
@@ -45,6 +47,11 @@ struct Lignes {
   std::uint64_t derniere = 0;
 };
 
+// Les sacs d'une soumission (signaux.hpp), dans cet ordre : ses marques, ses sous-arbres et ses
+// dépendances.
+enum SorteDeSac : std::size_t { SacDesMarques, SacDesSousArbres, SacDesDependances };
+constexpr std::size_t nombreDeSacs = 3;
+
 // Une soumission : ses fichiers dans l'ordre de leurs chemins, leurs blocs bout à bout, et
 // leurs flux canoniques bout à bout, une barrière entre deux fichiers (codés, avec l'origine
 // de chaque symbole et l'index de leurs k-grammes). `retires` compte les symboles retirés
@@ -75,6 +82,9 @@ struct Soumission {
   double poidsTotal = 0;
   std::string identifiant = {};  // celui de la plateforme qui l'a exportée, s'il y en a une
   std::string etiquette = {};    // celle de l'archive pour une soumission d'une année passée
+  // Ses sacs (signaux.hpp), puis, une fois la classe connue, les mêmes pesés par leur rareté.
+  std::array<Sac, nombreDeSacs> sacs = {};
+  std::array<SacPese, nombreDeSacs> sacsPeses = {};
 };
 
 // La soumission de ces fichiers (nom, texte), dans l'ordre donné. Les blocs, comme dans
@@ -86,6 +96,7 @@ Soumission preparer(std::string nom, std::vector<std::pair<std::string, std::str
 struct Modele {
   std::vector<std::uint32_t> flux;
   IndexDesKgrammes index;
+  std::array<Sac, nombreDeSacs> sacs = {};  // ses sacs (signaux.hpp), que les soumissions n'ont pas
 };
 constexpr std::size_t longueurModele = 7;  // symboles d'une suite reprise du modèle, au moins
 Modele preparerModele(const std::vector<Soumission>& fichiersDuModele);

@@ -139,7 +139,7 @@ TEST_F(Depot, SoumissionsEcartees) {
       {"trop gros en tout",
        {"zoe", {{chemin("a.c"), "a.c"}, {chemin("gros.c"), "gros.c"}}, {}},
        2000,
-       "plus de 2000 octets de source (--taille-max)"},
+       "plus de 2\u202f000 octets de source (--taille-max)"},
       {"déjà écartée à la découverte",
        {"zoe", {{chemin("a.c"), "a.c"}}, "dossier illisible : x"},
        tailleMaxParDefaut,
@@ -465,17 +465,18 @@ TEST_F(Depot, ArchiveDeClasseVideTubeOuBombe) {
                                         {"zz/tp.c", "int zz;"}}));
     erreurs.str("");
     const SoumissionsDesignees d = soumissionsDesignees({bombe}, erreurs, 1'000'000);
-    EXPECT_EQ(erreurs.str(), "plagiat-classe : " + bombe +
-                                 " : zoe/video.bin : plus de 1000000 octets décompressés "
-                                 "(--taille-max) ; la lecture s'arrête là, les entrées "
-                                 "suivantes manquent\n")
+    EXPECT_EQ(erreurs.str(),
+              "plagiat-classe : " + bombe +
+                  " : zoe/video.bin : plus de 1\u202f000\u202f000 octets décompressés "
+                  "(--taille-max) ; la lecture s'arrête là, les entrées "
+                  "suivantes manquent\n")
         << format;
     ASSERT_EQ(noms(d.soumissions), (std::vector<std::string>{"alice", "bob", "zoe"})) << format;
     EXPECT_EQ(lus(d.soumissions[1]), std::vector<std::string>{"tp.c"}) << format;
     EXPECT_EQ(lus(d.soumissions[2]),
-              std::vector<std::string>{
-                  "écartée : archive de la classe illisible : zoe/video.bin : plus de 1000000 "
-                  "octets décompressés (--taille-max)"})
+              std::vector<std::string>{"écartée : archive de la classe illisible : zoe/video.bin : "
+                                       "plus de 1\u202f000\u202f000 "
+                                       "octets décompressés (--taille-max)"})
         << format;
   }
   // Un zip passe une entrée sans la décompresser : rien ne l'arrête.

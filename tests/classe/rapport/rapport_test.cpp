@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -40,10 +41,10 @@ TEST(Rapport, PairesRetenuesEtResume) {
     std::size_t retenues;
     const char* resume;
   } cas[] = {
-      {0.5, false, 3, "4 soumissions, 6 paires ; 3 atteignent 50.0 %."},
-      {0.95, false, 0, "4 soumissions, 6 paires ; 0 atteint 95.0 %."},
-      {0.6, false, 1, "4 soumissions, 6 paires ; 1 atteint 60.0 %."},
-      {0, false, 6, "4 soumissions, 6 paires ; 6 atteignent 0.0 %."},
+      {0.5, false, 3, "4 soumissions, 6 paires ; 3 atteignent 50,0 %."},
+      {0.95, false, 0, "4 soumissions, 6 paires ; 0 atteint 95,0 %."},
+      {0.6, false, 1, "4 soumissions, 6 paires ; 1 atteint 60,0 %."},
+      {0, false, 6, "4 soumissions, 6 paires ; 6 atteignent 0,0 %."},
       {0.95, true, 6, "4 soumissions, 6 paires ; toutes sont listées."},
   };
   for (const auto& c : cas) {
@@ -52,10 +53,27 @@ TEST(Rapport, PairesRetenuesEtResume) {
     EXPECT_EQ(resume(r), c.resume) << c.seuil;
   }
   const Rapport une{classe, std::span<const Paire>(paires).first(1), 0.5, false};
-  EXPECT_EQ(resume(une), "4 soumissions, 1 paire ; 1 atteint 50.0 %.");
+  EXPECT_EQ(resume(une), "4 soumissions, 1 paire ; 1 atteint 50,0 %.");
 }
 
-// Les fichiers d'archive mis de côté se comptent à la fin du résumé, après les écartées.
+// Les nombres que lisent le texte et la page, à la française ; le CSV garde le point.
+TEST(Rapport, NombresALaFrancaise) {
+  EXPECT_EQ(pourcentLu(0.912), "91,2");
+  EXPECT_EQ(pourcentLu(1), "100,0");
+  EXPECT_EQ(pourcent(0.912), "91.2");
+  const struct {
+    std::uint64_t n;
+    const char* lu;
+  } cas[] = {{0, "0"},
+             {999, "999"},
+             {1000, "1\u202f000"},
+             {4005, "4\u202f005"},
+             {1999000, "1\u202f999\u202f000"},
+             {12345678, "12\u202f345\u202f678"}};
+  for (const auto& c : cas) EXPECT_EQ(nombreLu(c.n), c.lu) << c.n;
+}
+
+// Les fichiers mis de côté se comptent à la fin du résumé, après les écartées.
 TEST(Rapport, ResumeDesMisDeCote) {
   const Classe classe(std::vector<Soumission>(2));
   std::vector<Paire> paires(1);
@@ -63,10 +81,10 @@ TEST(Rapport, ResumeDesMisDeCote) {
   const std::vector<MisDeCote> un = {{"alice", "notes.txt", "pas une source C (.c ou .h)"}};
   const std::vector<MisDeCote> deux = {un[0], {"", "../x.c", "chemin"}};
   EXPECT_EQ(resume({classe, paires, 0.5, false, {}, un}),
-            "2 soumissions, 1 paire ; 0 atteint 50.0 %. 1 fichier d'archive mis de côté.");
+            "2 soumissions, 1 paire ; 0 atteint 50,0 %. 1 fichier mis de côté.");
   EXPECT_EQ(resume({classe, paires, 0.5, false, ecartees, deux}),
-            "2 soumissions, 1 paire ; 0 atteint 50.0 %. 1 soumission écartée : zoe. 2 fichiers "
-            "d'archive mis de côté.");
+            "2 soumissions, 1 paire ; 0 atteint 50,0 %. 1 soumission écartée : zoe. 2 fichiers "
+            "mis de côté.");
 }
 
 // Le détail calculé morceau par morceau, sur un ou plusieurs fils : les mêmes octets, quelle que
@@ -81,8 +99,9 @@ TEST(Rapport, MemesOctetsQuelsQueSoientLesMorceauxEtLesFils) {
     classe.push_back(preparer(std::string(1, static_cast<char>('a' + k)), {{"a.c", texte}}));
   }
   std::vector<Paire> paires = comparerClasse(classe, 2, [](std::size_t, std::size_t) {});
-  ranger(paires, classe);
+  combiner(paires);
   signaler(paires);
+  ranger(paires, classe);
   const Classe deLaClasse(copies(classe));
   const auto ecrire = [&](unsigned fils, std::size_t morceau) {
     Rapport r{deLaClasse, paires, std::nullopt, true};

@@ -9,11 +9,11 @@ using namespace plagiat;
 
 namespace {
 
-Marques de(const std::string& texte, const Marques& retirees = {}) {
+Sac de(const std::string& texte, const Sac& retirees = {}) {
   return marquesDe({texte}, retirees);
 }
 
-bool a(const Marques& m, GenreDeMarque g, std::string_view t) {
+bool a(const Sac& m, GenreDeMarque g, std::string_view t) {
   for (const auto& [h, n] : m.comptes) {
     if (h == marque(g, t)) return true;
   }
@@ -22,13 +22,13 @@ bool a(const Marques& m, GenreDeMarque g, std::string_view t) {
 
 // Ce qui fait une marque, et ce qui n'en fait pas.
 TEST(Marques, CeQuiEnFait) {
-  const Marques m =
+  const Sac m =
       de("#include <stdio.h>\n"
          "int aide(int x) { return x * 10L; }\n"
          "int main(void) {\n"
          "  struct p q; q.age = 010 + 0x1F + 2.5f;\n"
          "  printf(\"Total: %d\\n\", aide(q.age));\n"
-         "  return strlen(s->nom) + 'a';\n"
+         "  if (sizeof(q) > 2) return strlen(s->nom) + 'a';\n"
          "}\n");
   const struct {
     GenreDeMarque genre;
@@ -48,10 +48,12 @@ TEST(Marques, CeQuiEnFait) {
       {GenreDeMarque::Champ, "age", true},
       {GenreDeMarque::Champ, "nom", true},
       {GenreDeMarque::Champ, "q", false},
+      {GenreDeMarque::Appel, "if", false},  // un mot du C, non un appel
+      {GenreDeMarque::Appel, "sizeof", false},
   };
   for (const auto& c : cas) EXPECT_EQ(a(m, c.genre, c.texte), c.attendue) << c.texte;
   // Le nom défini dans un autre fichier de la soumission n'est pas un appel non plus.
-  const Marques deux =
+  const Sac deux =
       marquesDe({"int f(void);\nint main(void) { return f(); }\n", "int f(void) { return 3; }\n"});
   EXPECT_FALSE(a(deux, GenreDeMarque::Appel, "f"));
   EXPECT_TRUE(a(deux, GenreDeMarque::Nombre, "3"));
@@ -67,8 +69,8 @@ TEST(Marques, TexteQuelconque) {
 
 // Les marques du modèle ne comptent pas.
 TEST(Marques, LeModeleRetire) {
-  const Marques modele = de("int main(void) { printf(\"Nombre : \"); }\n");
-  const Marques m = de("int main(void) { printf(\"Nombre : \"); puts(\"fin\"); }\n", modele);
+  const Sac modele = de("int main(void) { printf(\"Nombre : \"); }\n");
+  const Sac m = de("int main(void) { printf(\"Nombre : \"); puts(\"fin\"); }\n", modele);
   EXPECT_FALSE(a(m, GenreDeMarque::Chaine, "\"Nombre : \""));
   EXPECT_FALSE(a(m, GenreDeMarque::Appel, "printf"));
   EXPECT_TRUE(a(m, GenreDeMarque::Chaine, "\"fin\""));
@@ -90,27 +92,27 @@ TEST(Marques, ScoreSymetriqueBorneEtRare) {
       "int main(void) { int h; do { h = get_int(\"Height: \"); } while (h < 1); "
       "for (int r = 1; r <= h; r++) printf(\"%d\\n\", r); }\n";
   const std::string encore = "int main(void) { printf(\"%i\", 42); }\n";
-  const std::vector<Marques> m = {de(original), de(reecrite), de(autre), de(encore)};
-  const FrequencesDesMarques f = frequencesDesMarques({&m[0], &m[1], &m[2], &m[3]});
-  const double copie = scorerMarques(m[0], m[1], f, 2);
-  const double independantes = scorerMarques(m[0], m[2], f, 2);
+  const std::vector<Sac> m = {de(original), de(reecrite), de(autre), de(encore)};
+  const FrequencesDeSacs f = frequencesDeSacs({&m[0], &m[1], &m[2], &m[3]});
+  const double copie = cosinus(peser(m[0], f, 2), peser(m[1], f, 2));
+  const double independantes = cosinus(peser(m[0], f, 2), peser(m[2], f, 2));
   EXPECT_GT(copie, 0.8);
   EXPECT_LT(independantes, 0.2);
   for (std::size_t x = 0; x < m.size(); ++x) {
     for (std::size_t y = 0; y < m.size(); ++y) {
-      const double s = scorerMarques(m[x], m[y], f, 2);
+      const double s = cosinus(peser(m[x], f, 2), peser(m[y], f, 2));
       EXPECT_GE(s, 0);
       EXPECT_LE(s, 1);
-      EXPECT_DOUBLE_EQ(s, scorerMarques(m[y], m[x], f, 2));
+      EXPECT_DOUBLE_EQ(s, cosinus(peser(m[y], f, 2), peser(m[x], f, 2)));
     }
   }
   // "%i" et 42 : deux marques que seule `encore` a (printf, les autres l'ont aussi).
-  EXPECT_DOUBLE_EQ(scorerMarques(m[3], m[3], f, 2), 2.0 / 3.0);
+  EXPECT_DOUBLE_EQ(cosinus(peser(m[3], f, 2), peser(m[3], f, 2)), 2.0 / 3.0);
   // Une classe où tous n'ont que printf : rien n'y est rare, le score est nul.
-  const Marques p = de("int main(void) { printf(\"x\"); }\n");
-  const FrequencesDesMarques toutes = frequencesDesMarques({&p, &p, &p, &p});
-  EXPECT_EQ(scorerMarques(p, p, toutes, 2), 0);
-  EXPECT_EQ(scorerMarques(Marques{}, m[0], f, 2), 0);
+  const Sac p = de("int main(void) { printf(\"x\"); }\n");
+  const FrequencesDeSacs toutes = frequencesDeSacs({&p, &p, &p, &p});
+  EXPECT_EQ(cosinus(peser(p, toutes, 2), peser(p, toutes, 2)), 0);
+  EXPECT_EQ(cosinus(peser(Sac{}, f, 2), peser(m[0], f, 2)), 0);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <new>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 using namespace plagiat;
@@ -44,6 +46,9 @@ TEST(EnParallele, LaPremiereExceptionRessort) {
                      [&](std::size_t k) {
                        commencees.fetch_add(1);
                        if (k == 10) throw std::bad_alloc();
+                       // Un peu de travail : un fil que la machine chargée laisse attendre entre
+                       // son exception et l'arrêt des autres ne les voit pas tout finir.
+                       std::this_thread::sleep_for(std::chrono::microseconds(20));
                      },
                      [](std::size_t, std::size_t) {}),
                  std::bad_alloc);

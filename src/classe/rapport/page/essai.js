@@ -10,6 +10,17 @@
     document.body.appendChild(element('pre', {id: 'essai'}, 'haut = ' + haut + '\ndefilement = ' + (scrollY > 0 ? 'oui' : 'non')));
     return;
   }
+  // ?repli : si une boîte de code de la paire ouverte déborde à droite, et combien de ses
+  // lignes se replient (plus hautes qu'une ligne).
+  if (location.search === '?repli') {
+    const boites = [...document.querySelectorAll('#detail .source')];
+    const lignes = boites.flatMap(b => [...b.querySelectorAll('.ligne')]);
+    const haute = lignes.length ? Math.min(...lignes.map(l => l.getBoundingClientRect().height)) : 0;
+    const repliees = lignes.filter(l => l.getBoundingClientRect().height > 1.5 * haute).length;
+    const deborde = boites.some(b => b.scrollWidth > b.clientWidth + 1);
+    document.body.appendChild(element('pre', {id: 'essai'}, 'repliées = ' + repliees + '\ndéborde = ' + (deborde ? 'oui' : 'non')));
+    return;
+  }
   // #mesure : le temps écoulé depuis le début du chargement, une fois la vue d'ensemble faite.
   if (location.hash === '#mesure') {
     document.body.appendChild(element('pre', {id: 'mesure'}, String(Math.round(performance.now()))));

@@ -1,6 +1,7 @@
 // La vue d'ensemble du rapport : le classement (rangé selon une colonne, filtré par nom,
 // parcouru au clavier, les paires suivantes montrées à la demande), la carte des petites
-// classes, et l'adresse de la page (#paire-N, #paire-N-blocs) qui dit quelle paire montrer.
+// classes, et l'adresse de la page (#paire-N, #paire-N-fonctions) qui dit quelle paire montrer ;
+// #paire-N-blocs, l'adresse d'une vue d'avant, mène aux fonctions en face.
 const donnees = JSON.parse(document.getElementById('donnees').textContent);
 const couleurs = ['#ffd27f', '#9fd3ff', '#b6f2a0', '#f7a8c8', '#d5b8ff', '#ffe98a', '#9ff0e4', '#ffb3a1'];
 function element(nom, attributs, texte) {
@@ -9,33 +10,41 @@ function element(nom, attributs, texte) {
   if (texte !== undefined) e.textContent = texte;
   return e;
 }
+// Les nombres à la française : "73,5 %", "4 005" (une espace fine insécable).
+const pourcent = v => v.toFixed(1).replace('.', ',') + ' %';
+const nombre = n => String(n).replace(/\B(?=(\d{3})+(?!\d))/g, '\u202f');
+// "d'Arthur", "de Bob" : la préposition élidée devant une voyelle.
+const deNom = nom => (/^[aeiouyàâäæéèêëîïôöœùûüÿ]/i.test(nom) ? 'd\'' : 'de ') + nom;
+// Le nom d'une soumission, avec l'identifiant de sa plateforme s'il y en a un.
+const nomComplet = k => donnees.noms[k] + (donnees.identifiants && donnees.identifiants[k] ? ' (' + donnees.identifiants[k] + ')' : '');
+// "95,0 % (34 lignes)" : ce qu'un côté d'une paire a en commun avec l'autre.
+const enCommun = (couverture, lignes) => pourcent(couverture) + ' (' + nombre(lignes) + (lignes > 1 ? ' lignes)' : ' ligne)');
 function chaleur(v) { return 'hsl(0, 80%, ' + (100 - 50 * v) + '%)'; }
 const corps = document.querySelector('#classement tbody');
 const filtre = document.getElementById('filtre');
-// Les noms sans accents ni capitales, pour filtrer.
+// Les noms (et les identifiants) sans accents ni capitales, pour filtrer.
 const plier = s => s.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase();
-const nomsPlies = donnees.noms.map(plier);
+const nomsPlies = donnees.noms.map((x, k) => plier(nomComplet(k)));
 const paireDe = tr => donnees.paires[Number(tr.dataset.rang) - 1];
 
 // Une ligne du classement pour une paire des données (celles montrées à la demande).
 function rangee(p) {
   const tr = element('tr', {class: 'paire', id: 'rang-' + p.rang, 'data-rang': p.rang, tabindex: 0});
   if (p.signalee) tr.dataset.signalee = '1';
-  [String(p.rang), p.score.toFixed(1) + ' %', p.score_blocs.toFixed(1) + ' %', donnees.noms[p.a], donnees.noms[p.b]]
-    .forEach((v, k) => tr.appendChild(element('td', k === 1 || k === 2 ? {class: 'score'} : {}, v)));
+  [nombre(p.rang), pourcent(p.score), nomComplet(p.a), enCommun(p.couverture_a, p.lignes_a), nomComplet(p.b), enCommun(p.couverture_b, p.lignes_b)]
+    .forEach((v, k) => tr.appendChild(element('td', k % 2 ? {class: 'score'} : {}, v)));
   return tr;
 }
 
 let tri = {cle: 'rang', sens: 1};
 const comparerNoms = new Intl.Collator('fr', {numeric: true}).compare;
 function valeur(p, cle) {
-  return cle === 'rang' ? p.rang : cle === 'score' ? p.score : cle === 'blocs' ? p.score_blocs
-    : donnees.noms[cle === 'a' ? p.a : p.b];
+  return cle === 'rang' ? p.rang : cle === 'score' ? p.score : donnees.noms[cle === 'a' ? p.a : p.b];
 }
 // Range les lignes selon la colonne `cle` ; un second clic inverse l'ordre. Les scores vont
 // d'abord du plus haut au plus bas ; à valeur égale, l'ordre du classement.
 function ranger(cle, sens) {
-  tri = {cle, sens: sens || (tri.cle === cle ? -tri.sens : (cle === 'score' || cle === 'blocs' ? -1 : 1))};
+  tri = {cle, sens: sens || (tri.cle === cle ? -tri.sens : (cle === 'score' ? -1 : 1))};
   const lignes = [...corps.rows];
   lignes.sort((x, y) => {
     const p = paireDe(x), q = paireDe(y), u = valeur(p, cle), v = valeur(q, cle);
@@ -61,7 +70,7 @@ function filtrer() {
                          : !nomsPlies[p.a].includes(f) && !nomsPlies[p.b].includes(f);
     if (!tr.hidden) ++n;
   }
-  document.getElementById('compte').textContent = n + (n > 1 ? ' paires montrées' : ' paire montrée');
+  document.getElementById('compte').textContent = nombre(n) + (n > 1 ? ' paires montrées' : ' paire montrée');
 }
 const visibles = () => [...corps.rows].filter(tr => !tr.hidden);
 // Les lignes des paires suivantes, cachées tant qu'on ne les demande pas.
@@ -87,7 +96,7 @@ function montrerLesAutres() {
 }
 
 function ouvrir(rang, vue) {
-  history.pushState(null, '', '#paire-' + rang + (vue === 'blocs' ? '-blocs' : ''));
+  history.pushState(null, '', '#paire-' + rang + (vue === 'fonctions' ? '-fonctions' : ''));
   selonAdresse();
   document.getElementById('detail').scrollIntoView();
 }
@@ -141,7 +150,7 @@ function dessinerCarte() {
     ordre.forEach(j => {
       const cle = Math.min(i, j) * n + Math.max(i, j), s = score.get(cle), td = element('td');
       if (i === j) { td.className = 'diagonale'; tr.appendChild(td); return; }
-      td.title = nom + ' ~ ' + donnees.noms[j] + ' : ' + s + ' %' + (signalee.has(cle) ? ', signalée' : '');
+      td.title = nom + ' ~ ' + donnees.noms[j] + ' : ' + pourcent(s || 0) + (signalee.has(cle) ? ', signalée' : '');
       td.style.background = chaleur(Math.pow((s || 0) / 100, 3));
       if (signalee.has(cle)) td.classList.add('signalee');
       if (rang.has(cle)) { td.classList.add('lien'); td.onclick = () => ouvrir(rang.get(cle)); }
@@ -165,8 +174,8 @@ function selonAdresse() {
     montrerEtudiant(Number(e[1]));
     return;
   }
-  const m = /^#paire-(\d+)(-blocs)?$/.exec(location.hash);
-  montrer(m ? Number(m[1]) : (donnees.retenues ? 1 : 0), m && m[2] ? 'blocs' : 'tuiles');
+  const m = /^#paire-(\d+)(-blocs|-fonctions)?$/.exec(location.hash);
+  montrer(m ? Number(m[1]) : (donnees.retenues ? 1 : 0), m && m[2] ? 'fonctions' : 'tuiles');
 }
 window.addEventListener('hashchange', () => {
   selonAdresse();

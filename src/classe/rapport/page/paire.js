@@ -1,7 +1,8 @@
-// La vue d'une paire, rendue à la demande depuis les données : la table de ses suites
+// La vue d'une paire, rendue à la demande depuis les données : ce qui rapproche ses deux côtés
+// (ses signaux et les marques rares qu'ils partagent, surlignées), la table de ses suites
 // communes (un clic amène les deux côtés à ses lignes), les sources des deux côtés, chacun
-// défilant seul, les fichiers qui partagent le plus d'abord ; les blocs appariés et leur
-// matrice ; et, pour l'impression, le code commun de chaque paire signalée.
+// défilant seul, les fichiers qui partagent le plus d'abord ; ses fonctions face à face ; et,
+// pour l'impression, le code commun de chaque paire signalée.
 let paireOuverte = 0;
 const soumission = k => Object.assign({nom: donnees.noms[k]}, donnees.sources[k]);
 const etendueEnTexte = (s, e) => s.fichiers[e[0]].nom + ':' + e[1] + '-' + e[2];
@@ -21,8 +22,15 @@ function voisine(rang, pas) {
 
 // Un côté : son nom, ses notes, et ses fichiers dans une boîte qui défile seule, les lignes de
 // chaque étendue [fichier, première, dernière] sur la couleur de son rang.
-function cote(s, etendues) {
+function cote(s, etendues, marques) {
   const div = element('div', {class: 'cote'}), nf = s.fichiers.length;
+  // Les marques rares partagées, par fichier et par ligne : leurs textes, surlignés.
+  const aSurligner = s.fichiers.map(() => new Map());
+  (marques || []).forEach(([texte, places]) => places.forEach(([f, n]) => {
+    if (!aSurligner[f]) return;
+    if (!aSurligner[f].has(n)) aSurligner[f].set(n, new Set());
+    aSurligner[f].get(n).add(texte);
+  }));
   div.appendChild(element('h3', {}, s.nom));
   const couleurDeLigne = s.fichiers.map(() => new Map()), partage = new Array(nf).fill(0);
   etendues.forEach((e, k) => {
@@ -43,7 +51,8 @@ function cote(s, etendues) {
     defile.appendChild(titre);
     const pre = element('pre');
     f.texte.split('\n').forEach((texte, n) => {
-      const span = element('span', {class: 'ligne', 'data-n': n + 1}, texte);
+      const span = element('span', {class: 'ligne', 'data-n': n + 1});
+      surligner(span, texte, aSurligner[i].get(n + 1));
       const k = couleurDeLigne[i].get(n + 1);
       if (retirees[i].has(n + 1)) {
         span.classList.add('modele');
@@ -64,13 +73,35 @@ function cote(s, etendues) {
   div.appendChild(defile);
   return {div, defile, lignes};
 }
+// Le texte d'une ligne dans `span`, chaque occurrence des `textes` dans un <mark>.
+function surligner(span, texte, textes) {
+  if (!textes) {
+    span.textContent = texte;
+    return;
+  }
+  let ici = 0;
+  while (ici < texte.length) {
+    let suivante = -1, longueur = 0;
+    textes.forEach(t => {
+      const k = t ? texte.indexOf(t, ici) : -1;
+      if (k >= 0 && (suivante < 0 || k < suivante || (k === suivante && t.length > longueur))) { suivante = k; longueur = t.length; }
+    });
+    if (suivante < 0) break;
+    span.append(texte.slice(ici, suivante), element('mark', {class: 'marque', title: 'marque rare partagée'}, texte.slice(suivante, suivante + longueur)));
+    ici = suivante + longueur;
+  }
+  span.append(texte.slice(ici));
+}
 // Amène la boîte d'un côté à la ligne `n` du fichier `f`.
 function amener(c, f, n) {
   const span = c.lignes[f][n - 1];
   if (span) c.defile.scrollTop = span.offsetTop;
 }
-function coteACote(detail, a, b, etenduesA, etenduesB) {
-  const cotes = element('div', {class: 'cote-a-cote'}), ca = cote(a, etenduesA), cb = cote(b, etenduesB);
+function coteACote(detail, a, b, etenduesA, etenduesB, p) {
+  const marques = p && p.preuves ? p.preuves.marques : [];
+  const ca = cote(a, etenduesA, marques.map(m => [m[1], m[4]]));
+  const cb = cote(b, etenduesB, marques.map(m => [m[2], m[5]]));
+  const cotes = element('div', {class: 'cote-a-cote'});
   cotes.append(ca.div, cb.div);
   detail.appendChild(cotes);
   return [ca, cb];
@@ -98,37 +129,76 @@ function allerALaSuite(p, cotes, k) {
   amener(cotes[1], t[3], t[4]);
   document.querySelectorAll('tr.suite').forEach(tr => tr.classList.toggle('courante', Number(tr.dataset.tuile) === k));
 }
-function matrice(p, a, b) {
-  const div = element('div');
-  div.appendChild(element('h3', {}, 'Similitudes des blocs (lignes : ' + a.nom + ', colonnes : ' + b.nom + ')'));
-  if (!p.matrice) {
-    div.appendChild(element('p', {}, 'Trop de blocs pour montrer leur matrice dans ce rapport.'));
-    return div;
-  }
-  div.appendChild(element('p', {}, 'Chaque case est la similitude, de 0 à 1, d\'un bloc de ' + a.nom + ' (ligne) avec un bloc de ' +
-    b.nom + ' (colonne), d\'autant plus rouge qu\'elle est haute ; les paires de blocs appariées sont encadrées, de leur couleur.'));
-  const table = element('table', {class: 'matrice'}), tete = element('tr');
-  tete.appendChild(element('th'));
-  b.blocs.forEach((x, j) => {
-    const th = element('th', {title: 'bloc ' + (j + 1) + ' : ' + etendueEnTexte(b, x)}, String(j + 1));
-    th.appendChild(element('small', {}, x[1] + '-' + x[2]));
-    tete.appendChild(th);
-  });
+// Ce qui rapproche les deux côtés : de combien chaque signal se détache de la classe, ceux qui
+// portent la paire (au moins margeSignalee écarts), et les marques rares qu'ils partagent.
+const margeSignalee = 6;
+const nomsDesSignaux = ['le pavage (suites communes)', 'les marques rares', 'la forme des calculs (sous-arbres)', 'les dépendances entre instructions'];
+function rapprochement(p) {
+  const section = element('section', {class: 'preuves'});
+  const x = p.preuves;
+  if (!x) return section;
+  section.appendChild(element('h3', {}, 'Ce qui les rapproche'));
+  const table = element('table', {class: 'signaux'});
+  const tete = element('tr');
+  ['signal', 'valeur', 'écart à la classe'].forEach(t => tete.appendChild(element('th', {}, t)));
   table.appendChild(tete);
-  p.matrice.forEach((rangee, i) => {
-    const tr = element('tr');
-    tr.appendChild(element('th', {class: 'bloc'}, (i + 1) + ' · ' + etendueEnTexte(a, a.blocs[i])));
-    rangee.forEach((v, j) => {
-      const td = element('td', {title: 'bloc ' + (i + 1) + ' ~ bloc ' + (j + 1) + ' : ' + v}, v.toFixed(1));
-      td.style.background = chaleur(v);
-      const k = p.apparies.findIndex(m => m[0] === i && m[1] === j);
-      if (k >= 0) { td.classList.add('apparie'); td.style.background = couleurs[k % couleurs.length]; }
-      tr.appendChild(td);
-    });
+  const portent = [];
+  x.signaux.forEach((v, k) => {
+    const tr = element('tr', {class: x.ecarts[k] >= margeSignalee ? 'porte' : ''});
+    const ecart = v === null ? 'rien de rare à comparer' : (x.ecarts[k] >= 0 ? '+' : '') + x.ecarts[k].toFixed(1).replace('.', ',') + ' écarts';
+    tr.append(element('td', {}, nomsDesSignaux[k]), element('td', {class: 'score'}, v === null ? '—' : pourcent(v)), element('td', {class: 'score'}, ecart));
     table.appendChild(tr);
+    if (v !== null && x.ecarts[k] >= margeSignalee) portent.push(nomsDesSignaux[k]);
   });
-  div.appendChild(element('div', {class: 'large'})).appendChild(table);
-  return div;
+  section.appendChild(table);
+  section.appendChild(element('p', {class: 'porte'}, portent.length
+    ? 'La paire est portée par ' + portent.join(', ') + ' : ' + (portent.length > 1 ? 'ces signaux se détachent' : 'ce signal se détache') + ' de la classe d\'au moins ' + margeSignalee + ' écarts.'
+    : 'Aucun signal ne se détache de la classe de ' + margeSignalee + ' écarts ou plus.'));
+  if (x.marques.length) {
+    section.appendChild(element('p', {}, 'Les marques rares dans la classe que les deux ont, surlignées dans le code des deux côtés :'));
+    const ul = element('ul', {class: 'marques'});
+    x.marques.forEach(m => {
+      const li = element('li');
+      li.append(element('span', {class: 'genre'}, m[0]), ' ', element('code', {}, m[1]),
+        ' — rareté ' + pourcent(m[3]) + ', ' + m[4].length + ' fois d\'un côté, ' + m[5].length + ' de l\'autre');
+      ul.appendChild(li);
+    });
+    section.appendChild(ul);
+  } else {
+    section.appendChild(element('p', {}, 'Aucune marque rare (chaîne, constante, appel, champ) en commun.'));
+  }
+  return section;
+}
+// Les fonctions face à face, chacune de sa couleur des deux côtés : un clic amène les deux côtés
+// à leurs lignes.
+function fonctionsEnFace(detail, p, a, b) {
+  const f = p.preuves ? p.preuves.fonctions : [];
+  detail.appendChild(element('p', {}, f.length
+    ? 'Chaque fonction en face de la plus semblable de l\'autre côté, par la forme de ses calculs (ses sous-arbres, pesés par leur rareté dans la classe) ; un clic (ou Entrée) amène les deux côtés à ses lignes.'
+    : 'Aucune fonction n\'a de semblable de l\'autre côté.'));
+  const table = element('table', {class: 'suites fonctions'});
+  const tete = element('tr');
+  ['', a.nom, b.nom, 'similitude'].forEach(t => tete.appendChild(element('th', {}, t)));
+  table.appendChild(element('thead')).appendChild(tete);
+  const corps = table.appendChild(element('tbody'));
+  f.forEach((x, k) => {
+    const tr = element('tr', {class: 'suite', tabindex: 0, 'data-tuile': k});
+    const pastille = element('td', {class: 'pastille'}, String(k + 1));
+    pastille.style.background = couleurs[k % couleurs.length];
+    tr.append(pastille, element('td', {}, (x[0] || '(sans nom)') + ' ' + etendueEnTexte(a, x[1])),
+      element('td', {}, (x[2] || '(sans nom)') + ' ' + etendueEnTexte(b, x[3])), element('td', {class: 'score'}, pourcent(x[4])));
+    corps.appendChild(tr);
+  });
+  detail.appendChild(table);
+  const cotes = coteACote(detail, a, b, f.map(x => x[1]), f.map(x => x[3]), p);
+  const aller = k => {
+    amener(cotes[0], f[k][1][0], f[k][1][1]);
+    amener(cotes[1], f[k][3][0], f[k][3][1]);
+    table.querySelectorAll('tr.suite').forEach(tr => tr.classList.toggle('courante', Number(tr.dataset.tuile) === k));
+  };
+  table.addEventListener('click', e => { const tr = e.target.closest('tr.suite'); if (tr) aller(Number(tr.dataset.tuile)); });
+  table.addEventListener('keydown', e => { const tr = e.target.closest('tr.suite'); if (tr && e.key === 'Enter') aller(Number(tr.dataset.tuile)); });
+  if (f.length) aller(0);
 }
 function montrer(rang, vue) {
   const p = donnees.paires[rang - 1];
@@ -146,31 +216,34 @@ function montrer(rang, vue) {
   const a = soumission(p.a), b = soumission(p.b);
   // Les noms mènent à la vue de chaque étudiant.
   const h2 = element('h2', {}, 'Paire ' + rang + ' : ');
-  h2.append(element('a', {href: '#etudiant-' + p.a}, a.nom), ' ~ ', element('a', {href: '#etudiant-' + p.b}, b.nom),
-    ' (' + p.score + ' %, blocs ' + p.score_blocs + ' %)');
+  h2.append(element('a', {href: '#etudiant-' + p.a}, nomComplet(p.a)), ' ~ ', element('a', {href: '#etudiant-' + p.b}, nomComplet(p.b)),
+    ' (' + pourcent(p.score) + ')');
   detail.appendChild(h2);
+  // Ce que chaque côté a en commun avec l'autre : la part de son texte, ses lignes.
+  detail.appendChild(element('p', {class: 'en-commun'}, 'En commun : ' + enCommun(p.couverture_a, p.lignes_a) + ' du texte ' +
+    deNom(a.nom) + ', ' + enCommun(p.couverture_b, p.lignes_b) + ' du texte ' + deNom(b.nom) + '.'));
   const navigation = element('p', {class: 'navigation'});
   [[-1, '← paire précédente (p)'], [1, 'paire suivante (n) →']].forEach(([pas, titre]) => {
     const r = voisine(rang, pas);
     navigation.appendChild(r ? element('a', {href: '#paire-' + r, class: pas < 0 ? 'precedente' : 'suivante'}, titre) : element('span', {}, titre));
   });
-  [['tuiles', 'Suites communes'], ['blocs', 'Blocs appariés']].forEach(([nom, titre]) => {
-    navigation.appendChild(element('a', {href: '#paire-' + rang + (nom === 'blocs' ? '-blocs' : ''), class: nom === vue ? 'vue choisie' : 'vue'}, titre));
+  [['tuiles', 'Suites communes', ''], ['fonctions', 'Fonctions en face', '-fonctions']].forEach(([nom, titre, suffixe]) => {
+    navigation.appendChild(element('a', {href: '#paire-' + rang + suffixe, class: nom === vue ? 'vue choisie' : 'vue'}, titre));
   });
   navigation.appendChild(element('a', {href: '#classement', class: 'retour'}, '↑ retour au classement'));
   const imprimer = element('button', {type: 'button', class: 'imprimer'}, 'Imprimer cette paire');
   imprimer.onclick = () => window.print();
   navigation.appendChild(imprimer);
   detail.appendChild(navigation);
-  if (vue === 'blocs') {
-    coteACote(detail, a, b, p.apparies.map(m => a.blocs[m[0]]), p.apparies.map(m => b.blocs[m[1]]));
-    detail.appendChild(matrice(p, a, b));
+  detail.appendChild(rapprochement(p));
+  if (vue === 'fonctions') {
+    fonctionsEnFace(detail, p, a, b);
     return;
   }
   detail.appendChild(element('p', {}, p.tuiles.length ? 'Les plus longues suites communes, chacune de sa couleur des deux côtés ; un clic (ou Entrée) sur une suite amène les deux côtés à ses lignes.' : 'Aucune suite commune assez longue.'));
   const suites = tableDesSuites(p, a, b);
   detail.appendChild(suites);
-  const cotes = coteACote(detail, a, b, p.tuiles.map(t => t.slice(0, 3)), p.tuiles.map(t => t.slice(3, 6)));
+  const cotes = coteACote(detail, a, b, p.tuiles.map(t => t.slice(0, 3)), p.tuiles.map(t => t.slice(3, 6)), p);
   suites.addEventListener('click', e => { const tr = e.target.closest('tr.suite'); if (tr) allerALaSuite(p, cotes, Number(tr.dataset.tuile)); });
   suites.addEventListener('keydown', e => { const tr = e.target.closest('tr.suite'); if (tr && e.key === 'Enter') allerALaSuite(p, cotes, Number(tr.dataset.tuile)); });
   if (p.tuiles.length) allerALaSuite(p, cotes, 0);
@@ -186,7 +259,7 @@ function montrerEtudiant(k) {
   const siennes = donnees.paires.filter(p => p.a === k || p.b === k).sort((x, y) => y.score - x.score || x.rang - y.rang);
   detail.appendChild(element('h2', {}, 'Étudiant : ' + donnees.noms[k]));
   detail.appendChild(element('p', {}, siennes.length
-    ? siennes.length + (siennes.length > 1 ? ' paires' : ' paire') + ' de ce rapport, de la plus forte à la plus faible :'
+    ? nombre(siennes.length) + (siennes.length > 1 ? ' paires' : ' paire') + ' de ce rapport, de la plus forte à la plus faible :'
     : 'Aucune paire de ce rapport : les sorties CSV et JSON donnent toutes les paires.'));
   const table = element('table', {class: 'etudiant'});
   const tete = element('tr');
@@ -195,7 +268,7 @@ function montrerEtudiant(k) {
   siennes.forEach(p => {
     const tr = element('tr');
     const autre = p.a === k ? p.b : p.a;
-    tr.append(element('td', {}, String(p.rang)), element('td', {class: 'score'}, p.score.toFixed(1) + ' %'));
+    tr.append(element('td', {}, nombre(p.rang)), element('td', {class: 'score'}, pourcent(p.score)));
     const avec = element('td');
     avec.appendChild(element('a', {href: '#etudiant-' + autre}, donnees.noms[autre]));
     const voir = element('td');
@@ -224,13 +297,13 @@ function sectionImprimee(p, seule) {
     return element('pre', {class: 'extrait'}, l.map((t, k) => String(e[1] + k).padStart(5) + '  ' + t).join('\n'));
   };
   const nomEtIdentifiant = k => donnees.noms[k] + (donnees.identifiants && donnees.identifiants[k] ? ' (identifiant ' + donnees.identifiants[k] + ')' : '');
-  section.appendChild(element('h3', {}, 'Paire ' + p.rang + ' : ' + a.nom + ' ~ ' + b.nom + ' (' + p.score + ' %)'));
+  section.appendChild(element('h3', {}, 'Paire ' + p.rang + ' : ' + a.nom + ' ~ ' + b.nom + ' (' + pourcent(p.score) + ')'));
   if (seule) {
     const dl = element('dl', {class: 'entete-imprime'});
     [['Classe', document.querySelector('body > p').textContent.split('.')[0] + '.'],
      ['Date', lu('Date')], ['Outil', lu('Outil')],
      ['Soumissions', nomEtIdentifiant(p.a) + ' ~ ' + nomEtIdentifiant(p.b)],
-     ['Scores', p.score + ' % (couvertures ' + p.couverture_a + ' % et ' + p.couverture_b + ' %), ' + (p.signalee ? 'signalée' : 'non signalée')]]
+     ['Scores', pourcent(p.score) + ' (en commun : ' + enCommun(p.couverture_a, p.lignes_a) + ' ~ ' + enCommun(p.couverture_b, p.lignes_b) + '), ' + (p.signalee ? 'signalée' : 'non signalée')]]
       .forEach(([k, v]) => { if (v) dl.append(element('dt', {}, k), element('dd', {}, v)); });
     section.appendChild(dl);
   }

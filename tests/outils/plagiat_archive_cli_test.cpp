@@ -479,7 +479,7 @@ TEST_F(ArchiveCli, CeQuiNEstPasUneArchiveLisibleEstRefuse) {
   } cas[] = {
       {chemin("recente.plagiat"),
        {"lister", "verifier", "ajouter"},
-       "schéma 7, plus récent que celui que lit cet outil (3) : mettez plagiat à jour"},
+       "schéma 7, plus récent que celui que lit cet outil (4) : mettez plagiat à jour"},
       {texte, {"lister", "retirer", "ajouter"}, "ce n'est pas une archive de plagiat-archive"},
       {chemin("absente.plagiat"), {"lister", "exporter", "verifier"}, "fichier ou dossier absent"},
       // Un fichier vide n'est pas une archive, ni pour la lire ni pour y écrire.
@@ -742,7 +742,7 @@ TEST_F(ArchiveCli, LireUneArchiveAncienneNeLaChangePas) {
   EXPECT_EQ(contenu(archive()), avant);
   const Resultat ajout = lancer({"ajouter", archive(), "autre", classe});
   EXPECT_EQ(ajout.statut, 0) << ajout.erreurs;
-  EXPECT_EQ(versionDe(), 3);
+  EXPECT_EQ(versionDe(), 4);
 }
 
 // Une archive dans un dossier en lecture seule se lit (lister, verifier, exporter ailleurs) ;

@@ -85,8 +85,10 @@ TEST_F(PasseesCli, UneCopieDeLAnDernierEstTrouvee) {
 
   const Resultat texte = classe({"--archive", chemin("passees.plagiat"), chemin("cette_annee")});
   ASSERT_EQ(texte.statut, 0) << texte.erreurs;
+  // Bob, et une autre archivée que quelques marques (des formats de printf) rapprochent de Zoé
+  // dans une archive si petite qu'elles y sont rares : comparée, non signalée.
   EXPECT_EQ(lignes(texte.sortie)[0],
-            "3 soumissions, 4 paires (dont 1 avec 1 soumission des années passées) ; 1 signalée.");
+            "3 soumissions, 5 paires (dont 2 avec 2 soumissions des années passées) ; 1 signalée.");
   EXPECT_NE(texte.sortie.find("  zoe ~ bob [2025 TP3]\n"), std::string::npos) << texte.sortie;
   for (const char* autre : {"carole", "david", "eve"}) {
     EXPECT_EQ(texte.sortie.find(autre), std::string::npos) << autre;
@@ -114,8 +116,8 @@ TEST_F(PasseesCli, UneCopieDeLAnDernierEstTrouvee) {
                                 chemin("passees.plagiat"), chemin("cette_annee")});
   ASSERT_EQ(page.statut, 0) << page.erreurs;
   EXPECT_NE(contenu(chemin("rapport.html"))
-                .find("3 soumissions comparées, et 1 soumission des années passées qui leur "
-                      "ressemble ;"),
+                .find("3 soumissions comparées, et 2 soumissions des années passées qui leur "
+                      "ressemblent ;"),
             std::string::npos);
   // La carte est celle de la classe seule : ses trois soumissions, sans celle de l'archive.
   EXPECT_NE(contenu(chemin("rapport.html")).find("<section id=\"carte-des-scores\">"),

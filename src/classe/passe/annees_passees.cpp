@@ -9,6 +9,7 @@
 
 #include "classe/passe/archivage.hpp"
 #include "classe/passe/recherche.hpp"
+#include "classe/passe/recherche_des_marques.hpp"
 
 namespace plagiat {
 
@@ -77,7 +78,17 @@ AnneesPassees joindreArchives(std::vector<Soumission>& classe,
     // Chaque soumission archivée une fois dans la classe, dans l'ordre où elle est trouvée.
     std::map<std::int64_t, std::uint32_t> place;
     for (std::size_t a = 0; a < n; ++a) {
-      for (const Partage& p : candidatesDansLArchive(*archives[x], classe[a], pesee)) {
+      // Celles que ses empreintes trouvent, puis celles que ses marques seules trouvent (une
+      // réécriture), chacune une fois.
+      std::vector<Partage> candidates = candidatesDansLArchive(*archives[x], classe[a], pesee);
+      for (const Partage& m :
+           candidatesParLesMarques(*archives[x], classe[a], pesee.puissance, n)) {
+        if (std::none_of(candidates.begin(), candidates.end(),
+                         [&](const Partage& p) { return p.soumission == m.soumission; })) {
+          candidates.push_back(m);
+        }
+      }
+      for (const Partage& p : candidates) {
         auto [ici, nouvelle] = place.try_emplace(p.soumission, 0);
         if (nouvelle) {
           SoumissionArchivee archivee = archives[x]->soumission(p.soumission);

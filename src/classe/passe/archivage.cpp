@@ -1,9 +1,12 @@
 #include "classe/passe/archivage.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 #include "classe/passe/vannage.hpp"
 #include "classe/score/canonique.hpp"
+#include "classe/score/marques.hpp"
 
 namespace plagiat {
 
@@ -20,7 +23,32 @@ SoumissionAArchiver aArchiver(std::string nom,
   a.kgrammes = index.distinctes;
   a.taille = tailleDe(index);
   a.flux = std::move(s.flux);
+  if (parametres.marques) {
+    const std::vector<std::uint64_t> marques = empreintesDesMarques(a.fichiers);
+    for (std::vector<std::uint64_t>* v : {&a.empreintes, &a.kgrammes}) {
+      std::vector<std::uint64_t> reunies;
+      reunies.reserve(v->size() + marques.size());
+      std::set_union(v->begin(), v->end(), marques.begin(), marques.end(),
+                     std::back_inserter(reunies));
+      *v = std::move(reunies);
+    }
+  }
   return a;
+}
+
+std::uint64_t empreinteDeMarque(std::uint64_t marque) {
+  return meler(marque, 0x6d6172717565ull);  // "marque"
+}
+
+std::vector<std::uint64_t> empreintesDesMarques(
+    const std::vector<std::pair<std::string, std::string>>& fichiers) {
+  std::vector<std::string_view> textes;
+  for (const auto& [nom, texte] : fichiers) textes.push_back(texte);
+  std::vector<std::uint64_t> r;
+  for (const auto& [h, n] : marquesDe(textes).comptes) r.push_back(empreinteDeMarque(h));
+  std::sort(r.begin(), r.end());
+  r.erase(std::unique(r.begin(), r.end()), r.end());
+  return r;
 }
 
 Indexation indexation(const std::vector<std::uint32_t>& flux,

@@ -31,6 +31,15 @@ struct Indexation {
 std::size_t tailleDe(const IndexDesKgrammes& index);
 Indexation indexation(const std::vector<std::uint32_t>& flux, const ParametresDArchive& parametres);
 
+// Les marques d'une soumission (marques.hpp : ses chaînes, constantes, appels et champs), telles
+// qu'une archive les range parmi ses empreintes et ses k-grammes : chacune mêlée à un sel qui
+// la tient à part des hachages des flux, distinctes, croissantes. Une archive qui garde les
+// marques les ajoute aux empreintes et aux k-grammes de aArchiver ; retirer une soumission les
+// retire de même, relues de ses fichiers.
+std::uint64_t empreinteDeMarque(std::uint64_t marque);
+std::vector<std::uint64_t> empreintesDesMarques(
+    const std::vector<std::pair<std::string, std::string>>& fichiers);
+
 // Ce qui empêche l'outil de lire une archive de ces paramètres : "" si rien, sinon la raison
 // (une autre forme canonique, d'autres k-grammes que ceux de la rareté).
 std::string ecartDeParametres(const ParametresDArchive& parametres);

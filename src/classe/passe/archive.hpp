@@ -35,6 +35,10 @@ struct ParametresDArchive {
   // La version de la forme canonique (versionDeLaForme, canonique.hpp) dont viennent ses flux,
   // ses empreintes et ses fréquences : 1 dans une archive qui ne la dit pas.
   int forme = 1;
+  // Si elle garde aussi, parmi ses empreintes et ses fréquences, les marques de chaque
+  // soumission (archivage.hpp), par lesquelles se trouve une réécriture : oui pour une archive
+  // nouvelle, non pour une archive d'avant (qui se lit de même, sans elles).
+  bool marques = true;
 };
 
 // Une soumission prête à archiver (archivage.hpp) : son nom, ses fichiers (nom, tous les

@@ -207,8 +207,15 @@ class ArchivePostgresql final : public ArchivePassee {
                                "soumission n° " + std::to_string(r.entier(l, 0)) + " illisible)");
         }
         const Indexation index = indexation(*flux, parametres_);
+        std::vector<std::uint64_t> empreintes = index.empreintes;
+        if (parametres_.marques) {
+          for (const std::uint64_t m : empreintesDesMarques(soumission(r.entier(l, 0)).fichiers)) {
+            empreintes.push_back(m);
+            --frequences[m];
+          }
+        }
         executer("DELETE FROM empreinte WHERE valeur = ANY($1::bigint[]) AND soumission = $2",
-                 {tableau(index.empreintes), std::to_string(r.entier(l, 0))});
+                 {tableau(empreintes), std::to_string(r.entier(l, 0))});
         for (const std::uint64_t g : index.kgrammes) --frequences[g];
       }
       executer("DELETE FROM etiquette WHERE id = $1", {e});
@@ -590,7 +597,8 @@ class ArchivePostgresql final : public ArchivePassee {
         {"k", p.k},
         {"fenetre", p.fenetre},
         {"empreintes_min", p.empreintesMin},
-        {"forme", static_cast<std::size_t>(p.forme)}};
+        {"forme", static_cast<std::size_t>(p.forme)},
+        {"marques", p.marques ? 1u : 0u}};
     for (const auto& [nom, valeur] : valeurs) {
       executer("INSERT INTO parametres (nom, valeur) VALUES ($1, $2)",
                {nom, std::to_string(valeur)});
@@ -599,6 +607,7 @@ class ArchivePostgresql final : public ArchivePassee {
 
   void lireParametres() {
     parametres_ = ParametresDArchive{};
+    parametres_.marques = false;
     const Resultat r = executer("SELECT nom, valeur FROM parametres");
     for (int l = 0; l < r.lignes(); ++l) {
       const std::string nom = r.texte(l, 0);
@@ -607,6 +616,7 @@ class ArchivePostgresql final : public ArchivePassee {
       if (nom == "fenetre") parametres_.fenetre = static_cast<std::size_t>(v);
       if (nom == "empreintes_min") parametres_.empreintesMin = static_cast<std::size_t>(v);
       if (nom == "forme") parametres_.forme = static_cast<int>(v);
+      if (nom == "marques") parametres_.marques = v != 0;
     }
     if (parametres_.k == 0 || parametres_.fenetre == 0) {
       throw ErreurDArchive("archive " + nom_ + " : archive endommagée (paramètres absents)");

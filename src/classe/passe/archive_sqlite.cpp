@@ -130,8 +130,7 @@ class ArchiveSqlite final : public ArchivePassee {
       const std::optional<std::vector<std::uint32_t>> flux = fluxDecompresse(r.octets(1));
       if (!flux) {
         throw ErreurDArchive("archive " + chemin_ +
-                             " : archive endommagée (flux de la "
-                             "soumission n° " +
+                             " : archive endommagée (flux de la soumission n° " +
                              std::to_string(id) + " illisible)");
       }
       const Indexation index = indexation(*flux, parametres_);
@@ -139,6 +138,12 @@ class ArchiveSqlite final : public ArchivePassee {
         empreinte.lier(1, signe(v)).lier(2, id).faire();
       }
       for (const std::uint64_t g : index.kgrammes) --frequences[g];
+      if (parametres_.marques) {
+        for (const std::uint64_t m : empreintesDesMarques(soumission(id).fichiers)) {
+          empreinte.lier(1, signe(m)).lier(2, id).faire();
+          --frequences[m];
+        }
+      }
       ++retirees;
     }
     Requete(base, "DELETE FROM etiquette WHERE nom = ?1").lier(1, etiquette).faire();
@@ -457,6 +462,7 @@ class ArchiveSqlite final : public ArchivePassee {
 
   void lireParametres() {
     parametres_ = ParametresDArchive{};
+    parametres_.marques = false;  // une archive d'avant ne le dit pas
     Requete r(*base_, "SELECT nom, valeur FROM parametres");
     while (r.suivante()) {
       const std::string nom = r.texte(0);
@@ -466,6 +472,7 @@ class ArchiveSqlite final : public ArchivePassee {
         parametres_.empreintesMin = static_cast<std::size_t>(r.entier(1));
       }
       if (nom == "forme") parametres_.forme = static_cast<int>(r.entier(1));
+      if (nom == "marques") parametres_.marques = r.entier(1) != 0;
     }
     if (parametres_.k == 0 || parametres_.fenetre == 0) {
       throw ErreurDArchive("archive " + chemin_ + " : archive endommagée (paramètres absents)");
@@ -490,6 +497,7 @@ class ArchiveSqlite final : public ArchivePassee {
         .lier(2, static_cast<std::int64_t>(p.empreintesMin))
         .faire();
     r.lier(1, std::string_view("forme")).lier(2, std::int64_t{p.forme}).faire();
+    r.lier(1, std::string_view("marques")).lier(2, std::int64_t{p.marques}).faire();
     for (std::size_t v = 1; v < etapesDuSchema.size(); ++v) base.executer(etapesDuSchema[v]);
     base.executer("PRAGMA application_id = " + std::to_string(identifiantDApplication));
     base.executer("PRAGMA user_version = " + std::to_string(versionDuSchema));

@@ -25,7 +25,7 @@
 
 namespace plagiat {
 
-constexpr int versionDuSchema = 3;
+constexpr int versionDuSchema = 4;
 // Le plus ancien schéma qui se lit sans mise à jour (les suivants n'ont fait qu'ajouter des
 // paramètres, dont l'absence dit ce que faisait l'archive d'avant).
 constexpr int versionLisibleTelleQuelle = 1;

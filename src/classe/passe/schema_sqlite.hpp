@@ -35,7 +35,9 @@ constexpr std::int64_t identifiantDApplication = 0x504C4147;
 //
 // La version 3 garde la taille de chaque soumission (SoumissionAArchiver), calculée de son flux
 // pour celles d'avant par la mise à jour même ; une archive d'avant se lit sans elle (Partage).
-constexpr std::array<std::string_view, 3> etapesDuSchema = {
+// La version 4 dit si l'archive garde aussi les marques de ses soumissions parmi ses empreintes
+// et ses fréquences (archivage.hpp) ; une archive d'avant ne les a pas et se lit sans elles.
+constexpr std::array<std::string_view, 4> etapesDuSchema = {
     R"(
 CREATE TABLE parametres (nom TEXT PRIMARY KEY, valeur INTEGER NOT NULL) WITHOUT ROWID;
 CREATE TABLE etiquette (id INTEGER PRIMARY KEY, nom TEXT NOT NULL UNIQUE);
@@ -65,6 +67,9 @@ INSERT OR IGNORE INTO parametres (nom, valeur) VALUES ('empreintes_min', 0);
 )",
     R"(
 ALTER TABLE soumission ADD COLUMN taille INTEGER;
+)",
+    R"(
+INSERT OR IGNORE INTO parametres (nom, valeur) VALUES ('marques', 0);
 )"};
 static_assert(etapesDuSchema.size() == versionDuSchema);
 

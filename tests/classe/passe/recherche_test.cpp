@@ -13,8 +13,10 @@
 #include "classe/passe/annees_passees.hpp"
 #include "classe/passe/archivage.hpp"
 #include "classe/passe/archive_sqlite.hpp"
+#include "classe/passe/recherche_des_marques.hpp"
 #include "classe/score/rarete.hpp"
 #include "classe/score/score_flux.hpp"
+#include "classe/score/signaux.hpp"
 #include "execution.hpp"
 #include "soumissions.hpp"
 
@@ -254,5 +256,47 @@ TEST_F(RechercheArchive, UneCourteDansUneLongueEstProposeeDansLesDeuxSens) {
       trouvees.push_back(p.soumission);
     }
     EXPECT_NE(std::find(trouvees.begin(), trouvees.end(), original), trouvees.end());
+  }
+}
+
+// Une réécriture (tout le code changé, ses messages et ses constantes gardés) : ses marques
+// trouvent son original, et lui seul (les autres ont la même fonction, d'autres messages) ; une
+// archive qui ne garde pas les marques (d'avant) n'en propose aucune, et retirer les efface
+// comme le reste.
+TEST_F(RechercheArchive, UneReecritureTrouveSonOriginalParSesMarques) {
+  const auto messages = [](int e) {
+    return "void bilan(int n) {\n  printf(\"Bilan du releve " + std::to_string(e) +
+           " : %d jours\\n\", n);\n  if (n > " + std::to_string(300 + e) +
+           ") puts(\"Trop de jours releves\");\n  printf(\"Seuil de gel %.1f\\n\", -0." +
+           std::to_string(e) + ");\n}\n";
+  };
+  for (const bool marques : {true, false}) {
+    std::filesystem::remove(chemin("m.plagiat"));
+    ParametresDArchive p = parametresNouveaux();
+    p.marques = marques;
+    auto archive = ouvrirArchiveSqlite(chemin("m.plagiat"), AccesALArchive::Ecriture, p);
+    std::vector<SoumissionAArchiver> archivees;
+    for (int e = 0; e < 8; ++e) {
+      archivees.push_back(aArchiver("etudiant" + std::to_string(e),
+                                    {{"tp.c", programme(e) + messages(e)}}, archive->parametres()));
+    }
+    archive->ajouter("2023", archivees, 1);
+    const std::int64_t original = archive->soumissionsDe("2023")[5];
+    // Un tout autre calcul, les messages et les constantes de l'étudiant 5.
+    Soumission s = preparer("nouvelle", {{"r.c", longProgramme(99) + messages(5)}});
+    remplirSacs(s, {});
+    const std::vector<Partage> parMarques = candidatesParLesMarques(*archive, s, 2, 1);
+    if (marques) {
+      ASSERT_EQ(parMarques.size(), 1u);
+      EXPECT_EQ(parMarques[0].soumission, original);
+    } else {
+      EXPECT_TRUE(parMarques.empty());
+    }
+    // Retirée, l'étiquette ne laisse ni empreinte ni fréquence.
+    EXPECT_EQ(archive->retirer("2023"), 8u);
+    EXPECT_EQ(archive->nombreDEmpreintes(), 0u);
+    std::size_t frequences = 0;
+    archive->parcourirFrequences([&](std::uint64_t, std::int64_t) { ++frequences; });
+    EXPECT_EQ(frequences, 0u);
   }
 }

@@ -52,7 +52,7 @@ for sorte in ecrivain serveur; do
     e="coupure $sorte $n"
     "$outil" ajouter "$connexion" "$e" "$dossier/classe" >/dev/null 2>&1 &
     ecrivain=$!
-    sleep "$(awk -v g="$RANDOM" 'BEGIN { srand(g); printf "%.2f", 0.2 + 2.5 * rand() }')"
+    sleep "$(awk -v g="$RANDOM" 'BEGIN { srand(g); printf "%.2f", 0.1 + 1.1 * rand() }')"
     if [ "$sorte" = ecrivain ]; then
       kill -9 "$ecrivain" 2>/dev/null || true
       wait "$ecrivain" 2>/dev/null || true

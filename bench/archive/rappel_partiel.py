@@ -11,8 +11,10 @@ prend quarante des autres, puis y plante des copies d'archivées, tour à tour :
   - une partie d'un fichier archivé glissée dans une solution nouvelle ;
   - une solution nouvelle qui contient tout un fichier archivé (le plus court possible).
 Compare ce que propose `plagiat-classe --archive` à ce que donne `plagiat-classe` sur tous les
-fichiers ensemble, en une seule classe : chaque paire nouvelle-archive de score au moins 50 %
-doit être proposée (rappel), et son score à 2 points près ; chaque copie plantée doit être
+fichiers ensemble, en une seule classe : chaque paire nouvelle-archive de pavage au moins 50 %
+doit être proposée (rappel), et son pavage à 2 points près (le pavage ne dépend que des deux
+soumissions et des fréquences de rareté, que l'archive garde ; le score, lui, se rapporte à la
+classe, qui n'est pas la même ici et là) ; chaque copie plantée doit être
 proposée face à son original, et signalée si tout comparé la signale (une partie glissée dans
 un fichier plus long peut rester sous 50 % des deux côtés). Sort en échec sous 99 % de rappel, sous 99 % de scores à 2
 points près, ou pour une copie plantée non signalée.
@@ -164,7 +166,7 @@ def main():
             if "etiquette" not in p:
                 continue
             cle = (p["a"], f"a-{p['etiquette']}-{p['b']}")
-            proposees[cle] = p["score"]
+            proposees[cle] = p["signaux"]["pavage"]
             if p["signalee"]:
                 signalees.add(cle)
         tous = json.loads(lancer(outil_classe, "--format", "json", ensemble))
@@ -175,11 +177,11 @@ def main():
                 a, b = b, a
             if not (a.startswith("n-") and b.startswith("a-")):
                 continue
-            tous_scores[(a, b)] = p["score"]
+            tous_scores[(a, b)] = p["signaux"]["pavage"]
             if p["signalee"]:
                 tous_signales.add((a, b))
-            if p["score"] >= 50:
-                attendues[(a, b)] = p["score"]
+            if p["signaux"]["pavage"] >= 50:
+                attendues[(a, b)] = p["signaux"]["pavage"]
         trouvees = [p for p in attendues if p in proposees]
         proches = [p for p in trouvees if abs(proposees[p] - attendues[p]) <= 2]
         manquees = [p for p in attendues if p not in proposees]

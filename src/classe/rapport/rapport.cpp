@@ -310,7 +310,9 @@ std::vector<FichierRepandu> fichiersRepandus(const Rapport& r) {
   }
   std::vector<FichierRepandu> repandus;
   const std::span<const Paire> listees = pairesRetenues(r);
-  for (const auto& [cle, soumissions] : qui) {
+  for (const auto& [cle, lesSiennes] : qui) {
+    // Une liaison structurée ne se capture pas partout (clang) : une référence, si.
+    const std::vector<std::size_t>& soumissions = lesSiennes;
     if (soumissions.size() < minimum) continue;
     const auto a = [&](std::uint32_t k) {
       return std::binary_search(soumissions.begin(), soumissions.end(), std::size_t{k});

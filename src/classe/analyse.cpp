@@ -151,7 +151,7 @@ Analyse analyserClasse(const DemandeDAnalyse& demande, std::ostream& erreurs, st
     for (const auto& a : archives) ouvertes.push_back(a.get());
     try {
       passees = joindreArchives(classe.soumissions, ouvertes, modele, demande.rarete,
-                                demande.etiquettesExclues);
+                                demande.etiquettesExclues, analyse.fils);
     } catch (const ErreurDArchive& e) {
       throw ArretDAnalyse(
           1, false, e.what(),

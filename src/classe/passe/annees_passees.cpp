@@ -10,6 +10,7 @@
 #include "classe/passe/archivage.hpp"
 #include "classe/passe/recherche.hpp"
 #include "classe/passe/recherche_des_marques.hpp"
+#include "classe/score/parallele.hpp"
 
 namespace plagiat {
 
@@ -45,7 +46,8 @@ std::vector<std::uint64_t> kgrammesDe(const std::vector<Soumission>& classe, std
 
 AnneesPassees joindreArchives(std::vector<Soumission>& classe,
                               std::span<ArchivePassee* const> archives, const Modele& modele,
-                              double puissance, const std::vector<std::string>& etiquettesExclues) {
+                              double puissance, const std::vector<std::string>& etiquettesExclues,
+                              unsigned fils) {
   AnneesPassees passees;
   // Chaque archive figée le temps de toute la recherche : ses fréquences, ses candidates et
   // leurs fichiers viennent d'un seul état, quoi qu'y écrivent les autres pendant ce temps.
@@ -74,6 +76,8 @@ AnneesPassees joindreArchives(std::vector<Soumission>& classe,
     return true;
   };
   constexpr std::uint32_t ecartee = UINT32_MAX;
+  // Les archivées retenues, lues ici une à une, préparées ensuite sur tous les fils.
+  std::vector<SoumissionArchivee> retenues;
   for (std::size_t x = 0; x < archives.size(); ++x) {
     // Chaque soumission archivée une fois dans la classe, dans l'ordre où elle est trouvée.
     std::map<std::int64_t, std::uint32_t> place;
@@ -99,8 +103,8 @@ AnneesPassees joindreArchives(std::vector<Soumission>& classe,
             ++passees.dejaArchivees[archivee.etiquette];
             ici->second = ecartee;
           } else {
-            classe.push_back(recharger(std::move(archivee), modele));
-            ici->second = static_cast<std::uint32_t>(classe.size() - 1);
+            retenues.push_back(std::move(archivee));
+            ici->second = static_cast<std::uint32_t>(n + retenues.size() - 1);
           }
         }
         if (ici->second != ecartee) {
@@ -109,6 +113,11 @@ AnneesPassees joindreArchives(std::vector<Soumission>& classe,
       }
     }
   }
+  classe.resize(n + retenues.size());
+  enParallele(
+      retenues.size(), fils,
+      [&](std::size_t k) { classe[n + k] = recharger(std::move(retenues[k]), modele); },
+      [](std::size_t, std::size_t) {});
   std::sort(passees.paires.begin(), passees.paires.end());
   // Les fréquences, dans les archives, des k-grammes des soumissions archivées ajoutées que la
   // classe n'a pas.

@@ -31,11 +31,12 @@ struct AnneesPassees {
 // et rend leurs paires et les fréquences des archives pour les k-grammes de toutes. Ne la
 // rejoignent ni les soumissions des `etiquettesExclues`, ni celles qui sont une soumission de la
 // classe elle-même (même nom, mêmes fichiers), que `dejaArchivees` compte. Chaque archive est
-// lue figée (LectureFigee) du début à la fin. Une ErreurDArchive dit pourquoi une archive ne
-// peut être lue.
+// lue figée (LectureFigee) du début à la fin ; les archivées retenues sont préparées sur `fils`
+// fils. Une ErreurDArchive dit pourquoi une archive ne peut être lue.
 AnneesPassees joindreArchives(std::vector<Soumission>& classe,
                               std::span<ArchivePassee* const> archives, const Modele& modele,
                               double puissance = puissanceDeRarete,
-                              const std::vector<std::string>& etiquettesExclues = {});
+                              const std::vector<std::string>& etiquettesExclues = {},
+                              unsigned fils = 1);
 
 }  // namespace plagiat

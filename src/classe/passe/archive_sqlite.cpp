@@ -210,14 +210,14 @@ class ArchiveSqlite final : public ArchivePassee {
     // Les tailles, d'une archive qui les garde (schéma 3), lues dans l'ordre des ids.
     std::sort(liste.begin(), liste.end(),
               [](const Partage& a, const Partage& b) { return a.soumission < b.soumission; });
-    Requete taille(*base_, "SELECT " + std::string(version_ >= 3 ? "taille" : "0") +
-                               " FROM soumission WHERE id = ?1");
+    // Lues une fois par lecture figée : une classe en demande des milliers à chaque soumission.
+    if (lectures_ == 0 || tailles_.empty()) tailles_ = taillesDesSoumissions(*base_, version_);
     for (Partage& p : liste) {
-      if (taille.lier(1, p.soumission).suivante()) {
-        p.taille = static_cast<std::size_t>(std::max<std::int64_t>(taille.entier(0), 0));
-      }
-      taille.remettre();
+      const auto lue = std::lower_bound(tailles_.begin(), tailles_.end(),
+                                        std::make_pair(p.soumission, std::size_t{0}));
+      if (lue != tailles_.end() && lue->first == p.soumission) p.taille = lue->second;
     }
+    if (lectures_ == 0) tailles_.clear();
     std::sort(liste.begin(), liste.end(), [](const Partage& a, const Partage& b) {
       return a.poids != b.poids ? a.poids > b.poids : a.soumission < b.soumission;
     });
@@ -311,6 +311,7 @@ class ArchiveSqlite final : public ArchivePassee {
 
   void finirLecture() noexcept override {
     if (lectures_ == 0 || --lectures_ > 0) return;
+    tailles_.clear();
     if (sqlite3_get_autocommit(base_->db()) == 0) {
       sqlite3_exec(base_->db(), "ROLLBACK", nullptr, nullptr, nullptr);
     }
@@ -580,8 +581,9 @@ class ArchiveSqlite final : public ArchivePassee {
   std::optional<Base> base_;
   ParametresDArchive parametres_;
   bool aMigrer_ = false;
-  std::int64_t version_ = versionDuSchema;  // du schéma lu
-  std::size_t lectures_ = 0;                // lectures figées imbriquées
+  std::int64_t version_ = versionDuSchema;                     // du schéma lu
+  std::size_t lectures_ = 0;                                   // lectures figées imbriquées
+  std::vector<std::pair<std::int64_t, std::size_t>> tailles_;  // pendant une lecture figée
 };
 
 }  // namespace

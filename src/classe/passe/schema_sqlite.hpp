@@ -2,6 +2,7 @@
 // en version, ce qui la distingue d'une autre base, les empreintes en entiers signés, les flux
 // compressés, les fréquences tenues à jour.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "classe/passe/archive_sqlite.hpp"
@@ -78,6 +80,19 @@ inline std::int64_t signe(std::uint64_t v) {
 }
 inline std::uint64_t nonSigne(std::int64_t v) {
   return std::bit_cast<std::uint64_t>(v);
+}
+
+// La taille de chaque soumission (0 dans une archive d'avant le schéma 3), par id croissant.
+inline std::vector<std::pair<std::int64_t, std::size_t>> taillesDesSoumissions(
+    const Base& base, std::int64_t version) {
+  Requete r(base, "SELECT id, " + std::string(version >= 3 ? "taille" : "0") +
+                      " FROM soumission ORDER BY id");
+  std::vector<std::pair<std::int64_t, std::size_t>> tailles;
+  while (r.suivante()) {
+    tailles.emplace_back(r.entier(0),
+                         static_cast<std::size_t>(std::max<std::int64_t>(r.entier(1), 0)));
+  }
+  return tailles;
 }
 
 // Ajoute à la fréquence de chaque k-gramme sa variation, et efface celles qui tombent à zéro.

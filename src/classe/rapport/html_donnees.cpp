@@ -88,7 +88,7 @@ void ajouterPreuves(std::string& j, const Paire& p, const Preuves& x) {
   j += "{\"ecarts\":[";
   for (std::size_t k = 0; k < x.ecarts.size(); ++k) {
     if (k > 0) j += ',';
-    j += nombreJson(std::round(x.ecarts[k] * 10) / 10);
+    j += nombreJson(std::round(x.ecarts[k] * 10) / 10 + 0.0);  // 0, jamais -0
   }
   ajouter(j, "],\"signaux\":[", pourcentJson(p.pavage));
   for (std::size_t k = 0; k < nombreDeSacs; ++k) {

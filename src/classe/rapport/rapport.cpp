@@ -75,8 +75,9 @@ std::string pourcentJson(double score) {
 
 namespace {
 
+// Au centième ; un écart arrondi à zéro s'écrit 0, jamais -0.
 std::string ecartArrondi(double ecart) {
-  return nombreJson(std::round(ecart * 100) / 100);
+  return nombreJson(std::round(ecart * 100) / 100 + 0.0);
 }
 
 }  // namespace

@@ -27,16 +27,28 @@ Fonctions fonctionsDe(const Soumission& s, const FrequencesDesSacs* f) {
   const auto peserSelon = [&](const Sac& sac, SorteDeSac sorte) {
     return f ? peser(sac, f->sacs[sorte], f->puissance) : peser(sac, vides, 0);
   };
-  // Les marques de chaque fonction : celles de ses lignes.
-  std::vector<std::vector<std::uint64_t>> marques(arbres.fonctions.size());
+  // Les marques de chaque fonction : celles de ses lignes, à la première fonction (dans leur
+  // ordre, celui des fichiers puis de leur début) qui tient la ligne. Marques et fonctions
+  // viennent dans l'ordre des fichiers et des lignes : un seul parcours, les fonctions
+  // commencées gardées de la plus ancienne à la plus récente, celles finies avant la ligne
+  // laissées en tête.
+  const std::vector<Fonction>& fonctions = arbres.fonctions;
+  std::vector<std::vector<std::uint64_t>> marques(fonctions.size());
+  std::size_t suivante = 0, tete = 0;
+  std::vector<std::size_t> commencees;
   pourChaqueMarque(textes, [&](const Occurrence& o) {
-    for (std::size_t k = 0; k < arbres.fonctions.size(); ++k) {
-      const Fonction& x = arbres.fonctions[k];
-      if (x.fichier == o.fichier && x.premiere <= o.ligne && o.ligne <= x.derniere) {
-        marques[k].push_back(o.hachage);
-        break;
-      }
+    const auto avant = [&](const Fonction& x) {
+      return x.fichier < o.fichier || (x.fichier == o.fichier && x.premiere <= o.ligne);
+    };
+    for (; suivante < fonctions.size() && avant(fonctions[suivante]); ++suivante) {
+      commencees.push_back(suivante);
     }
+    while (tete < commencees.size()) {
+      const Fonction& x = fonctions[commencees[tete]];
+      if (x.fichier == o.fichier && o.ligne <= x.derniere) break;
+      ++tete;
+    }
+    if (tete < commencees.size()) marques[commencees[tete]].push_back(o.hachage);
   });
   Fonctions r;
   for (std::size_t k = 0; k < arbres.fonctions.size(); ++k) {

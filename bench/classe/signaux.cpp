@@ -14,6 +14,7 @@
 #include "classe/analyse.hpp"
 #include "classe/rapport/echappement.hpp"
 #include "classe/rapport/rapport.hpp"
+#include "classe/score/combinaison.hpp"
 
 int main(int argc, char** argv) {
   plagiat::DemandeDAnalyse d;
@@ -37,15 +38,12 @@ int main(int argc, char** argv) {
   const plagiat::Echelles& e = analyse.classe.echelles;
   // L'écart moyen de la paire sans le signal `sauf` (0 : le pavage, puis les sacs).
   const auto sans = [&](const plagiat::Paire& p, std::size_t sauf) {
+    const plagiat::EcartsDesSignaux x = plagiat::ecartsDesSignaux(p, e);
     double somme = 0;
     int n = 0;
-    if (sauf != 0) {
-      somme += (p.pavage - e.pavage.mediane) / e.pavage.ecart;
-      ++n;
-    }
-    for (std::size_t x = 0; x < plagiat::nombreDeSacs; ++x) {
-      if (x + 1 == sauf || !(p.signaux.pesent & (1u << x))) continue;
-      somme += (p.signaux.valeurs[x] - e.sacs[x].mediane) / e.sacs[x].ecart;
+    for (std::size_t k = 0; k < x.size(); ++k) {
+      if (k == sauf || (k > 0 && !(p.signaux.pesent & (1u << (k - 1))))) continue;
+      somme += x[k];
       ++n;
     }
     return n ? somme / n : 0;

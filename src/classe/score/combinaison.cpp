@@ -57,12 +57,23 @@ Echelles echellesDe(std::span<const Paire> paires, std::size_t dansLaClasse) {
   return e;
 }
 
+EcartsDesSignaux ecartsDesSignaux(const Paire& p, const Echelles& e) {
+  EcartsDesSignaux x = {};
+  x[0] = (p.pavage - e.pavage.mediane) / e.pavage.ecart;
+  for (std::size_t sorte = 0; sorte < nombreDeSacs; ++sorte) {
+    if (!(p.signaux.pesent & (1u << sorte))) continue;
+    x[1 + sorte] = (p.signaux.valeurs[sorte] - e.sacs[sorte].mediane) / e.sacs[sorte].ecart;
+  }
+  return x;
+}
+
 double ecartMoyen(const Paire& p, const Echelles& e) {
-  double somme = (p.pavage - e.pavage.mediane) / e.pavage.ecart;
+  const EcartsDesSignaux x = ecartsDesSignaux(p, e);
+  double somme = x[0];
   int presents = 1;
   for (std::size_t sorte = 0; sorte < nombreDeSacs; ++sorte) {
     if (!(p.signaux.pesent & (1u << sorte))) continue;
-    somme += (p.signaux.valeurs[sorte] - e.sacs[sorte].mediane) / e.sacs[sorte].ecart;
+    somme += x[1 + sorte];
     ++presents;
   }
   return somme / presents;

@@ -27,7 +27,12 @@ constexpr double scoreCertain = 0.95;
 // seules paires où il est présent.
 Echelles echellesDe(std::span<const Paire> paires, std::size_t dansLaClasse = SIZE_MAX);
 
-// L'écart moyen d'une paire, et le score qu'il donne.
+// L'écart de chaque signal d'une paire à sa classe : le pavage, puis les sacs dans l'ordre de
+// SorteDeSac (0 pour un sac absent).
+using EcartsDesSignaux = std::array<double, 1 + nombreDeSacs>;
+EcartsDesSignaux ecartsDesSignaux(const Paire& p, const Echelles& e);
+
+// L'écart moyen d'une paire (celui du pavage et de ses sacs présents), et le score qu'il donne.
 double ecartMoyen(const Paire& p, const Echelles& e);
 double scoreDeLEcart(double ecart);
 

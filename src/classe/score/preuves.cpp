@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "classe/score/arbre.hpp"
+#include "classe/score/combinaison.hpp"
 #include "classe/score/rarete.hpp"
 #include "classe/score/sous_arbres.hpp"
 
@@ -186,10 +187,6 @@ PreuvesPreparees preparerPreuves(const Classe& classe, std::size_t k) {
   return {fonctionsDe(s, classe.frequences.get()), marquesRangees(s)};
 }
 
-Preuves preuvesDe(const Classe& classe, const Paire& p) {
-  return preuvesDe(classe, p, preparerPreuves(classe, p.a), preparerPreuves(classe, p.b));
-}
-
 Preuves preuvesDe(const Classe& classe, const Paire& p, const PreuvesPreparees& pa,
                   const PreuvesPreparees& pb) {
   const Soumission& a = classe.soumissions[p.a];
@@ -198,12 +195,7 @@ Preuves preuvesDe(const Classe& classe, const Paire& p, const PreuvesPreparees& 
   Preuves r;
   r.fonctions = enFace(pa.fonctions, pb.fonctions);
   r.marques = marquesPartagees(a, b, pa.marques, pb.marques, f);
-  const Echelles& e = classe.echelles;
-  r.ecarts[0] = (p.pavage - e.pavage.mediane) / e.pavage.ecart;
-  for (std::size_t sorte = 0; sorte < nombreDeSacs; ++sorte) {
-    if (!(p.signaux.pesent & (1u << sorte))) continue;
-    r.ecarts[1 + sorte] = (p.signaux.valeurs[sorte] - e.sacs[sorte].mediane) / e.sacs[sorte].ecart;
-  }
+  r.ecarts = ecartsDesSignaux(p, classe.echelles);
   return r;
 }
 

@@ -83,9 +83,8 @@ struct PreuvesPreparees {
 PreuvesPreparees preparerPreuves(const Classe& classe, std::size_t soumission);
 
 // Les preuves de la paire p de la classe, ses soumissions dans l'ordre de la paire, de ce qui a
-// été préparé pour chacune ; ou en le préparant.
+// été préparé pour chacune.
 Preuves preuvesDe(const Classe& classe, const Paire& p, const PreuvesPreparees& a,
                   const PreuvesPreparees& b);
-Preuves preuvesDe(const Classe& classe, const Paire& p);
 
 }  // namespace plagiat
